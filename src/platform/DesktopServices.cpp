@@ -1,0 +1,13 @@
+#include "platform/DesktopServices.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace quillbay {
+
+bool openFolderInFileBrowser(const QString &folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+} // namespace quillbay

@@ -1,0 +1,43 @@
+#include "platform/FileIO.h"
+
+#include "platform/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace quillbay {
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Exception(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    }
+    return file.readAll();
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+    if (file.write(content) != content.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.commit()) {
+        throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+}
+
+void createFolderWithParents(const QString &path)
+{
+    if (!QDir().mkpath(path)) {
+        throw Exception(QStringLiteral("Cannot create folder %1").arg(path));
+    }
+}
+
+} // namespace quillbay

@@ -1,0 +1,62 @@
+#include "platform/Paths.h"
+
+#include "platform/Exception.h"
+
+#include <QDir>
+
+namespace quillbay::Paths {
+
+QString separator()
+{
+    return QString(QDir::separator());
+}
+
+QString join(const QString &folder, const QString &name)
+{
+    return folder + separator() + name;
+}
+
+QString lastSegment(const QString &path)
+{
+    const qsizetype at = path.lastIndexOf(separator());
+    return at < 0 ? path : path.mid(at + 1);
+}
+
+QString parentOf(const QString &path)
+{
+    const qsizetype at = path.lastIndexOf(separator());
+    return at < 0 ? QString() : path.left(at);
+}
+
+QString extension(const QString &path)
+{
+    const QString name = lastSegment(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : name.mid(dot);
+}
+
+QString baseName(const QString &path)
+{
+    const QString name = lastSegment(path);
+    return name.left(name.size() - extension(name).size());
+}
+
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        return false;
+    }
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(separator());
+}
+
+void requirePlainName(const QString &name)
+{
+    if (!isPlainName(name)) {
+        throw Exception(QStringLiteral("Invalid name: \"%1\" must not be empty, \".\", \"..\" or "
+                                       "contain a path separator")
+                            .arg(name));
+    }
+}
+
+} // namespace quillbay::Paths

@@ -1,0 +1,76 @@
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+
+#include <QtTest>
+
+using namespace quillbay;
+
+class PathsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void extensionAndBaseName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("base");
+        const QString s = Paths::separator();
+        QTest::newRow("simple") << "notes.md" << ".md" << "notes";
+        QTest::newRow("two dots") << "notes.tar.md" << ".md" << "notes.tar";
+        QTest::newRow("no dot") << "README" << "" << "README";
+        QTest::newRow("leading dot only") << ".workspace" << "" << ".workspace";
+        QTest::newRow("dot in folder, not in name") << "a.b" + s + "README" << "" << "README";
+        QTest::newRow("trailing dot") << "name." << "." << "name";
+        QTest::newRow("full path") << s + "x" + s + "y.config" << ".config" << "y";
+    }
+
+    void extensionAndBaseName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, extension);
+        QFETCH(QString, base);
+        QCOMPARE(Paths::extension(path), extension);
+        QCOMPARE(Paths::baseName(path), base);
+    }
+
+    void segments()
+    {
+        const QString s = Paths::separator();
+        const QString path = Paths::join(s + "docs" + s + "Quillbay Workspaces", "Ideas");
+        QCOMPARE(path, s + "docs" + s + "Quillbay Workspaces" + s + "Ideas");
+        QCOMPARE(Paths::lastSegment(path), QStringLiteral("Ideas"));
+        QCOMPARE(Paths::parentOf(path), s + "docs" + s + "Quillbay Workspaces");
+        QCOMPARE(Paths::lastSegment("plain"), QStringLiteral("plain"));
+    }
+
+    void plainNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("ordinary") << "my notes-1.md" << true;
+        QTest::newRow("non-ASCII") << "été.md" << true;
+        QTest::newRow("hidden") << ".config" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("climbing") << "../escape" << false;
+    }
+
+    void plainNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(Paths::isPlainName(name), plain);
+        if (plain) {
+            Paths::requirePlainName(name);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Exception, Paths::requirePlainName(name));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(PathsTest)
+#include "PathsTest.moc"
