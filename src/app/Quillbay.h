@@ -1,0 +1,60 @@
+#pragma once
+
+#include "models/ThemeModel.h"
+
+#include <QWidget>
+
+namespace quillbay {
+
+class BackgroundImageLayer;
+class BoardPanel;
+class ContentPanel;
+class MainLayer;
+class PanelDivider;
+class SideRail;
+class SnackBar;
+class ThemeService;
+class WorkspacePanel;
+
+/**
+ * The application's one window: the theme's background (colour, or picture darkened by it),
+ * the row of panels, and the top layer with the transient messages. It follows the theme store:
+ * every change re-applies the application theme and redraws, keeping the same panels.
+ */
+class Quillbay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Quillbay(QWidget *parent = nullptr);
+    ~Quillbay() override;
+
+    /** Re-applies the application theme built from the current theme and repaints. */
+    void redraw();
+
+    SnackBar *snackBar() const { return m_snackBar; }
+    const ThemeModel &theme() const { return m_theme; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _buildDesktopLayout();
+    void _onThemeChanged();
+
+    ThemeService *m_themeService = nullptr;
+    ThemeModel m_theme;
+    BackgroundImageLayer *m_backgroundLayer = nullptr;
+    MainLayer *m_mainLayer = nullptr;
+    SnackBar *m_snackBar = nullptr;
+    SideRail *m_sideRail = nullptr;
+    WorkspacePanel *m_workspacePanel = nullptr;
+    BoardPanel *m_boardPanel = nullptr;
+    PanelDivider *m_divider = nullptr;
+    ContentPanel *m_contentPanel = nullptr;
+    bool m_firstFrameScheduled = false;
+};
+
+} // namespace quillbay
