@@ -1,0 +1,170 @@
+#include "app/Quillbay.h"
+#include "app/StartUp.h"
+#include "app/WindowLayers.h"
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+#include "platform/Tasks.h"
+#include "services/FileManager.h"
+#include "services/ThemeService.h"
+#include "views/workspacePanel/WorkspacePanel.h"
+#include "widgets/PanelDivider.h"
+#include "widgets/common/SnackBar.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QtTest>
+
+using namespace quillbay;
+
+namespace {
+
+void drag(QWidget *widget, int fromX, int toX)
+{
+    const QPointF from(fromX, widget->height() / 2);
+    const QPointF to(toX, widget->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, from, widget->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, widget->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &move);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+/** The whole start-up road on a fresh documents folder, and the window it ends with. */
+class StartUpTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::TestDocuments m_documents;
+    StartUp m_startUp;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QSignalSpy shown(&m_startUp, &StartUp::windowShown);
+        launch(m_startUp.run());
+        QVERIFY(shown.count() == 1 || shown.wait(10000));
+        QVERIFY(m_startUp.mainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(m_startUp.mainWindow()));
+    }
+
+    void firstStartPreparesTheWorkspacesFolder()
+    {
+        const QString root = m_documents.workspacesFolder();
+        QVERIFY(QFileInfo(Paths::join(root, "Getting Started")).isDir());
+        QVERIFY(!QDir(Paths::join(root, "Getting Started")).isEmpty());
+        QCOMPARE(test::readTestFile(Paths::join(root, ".config/config.json")),
+                 QByteArray(R"({"selectedTheme":"Dark","workspacePaths":[],"serverUrl":"","email":"","fileshash":"",)"
+                            R"("repoId":"","token":"","syncedWorkspaces":[],"showConfigFiles":false})"));
+        QVERIFY(QFileInfo::exists(Paths::join(root, ".config/themes/Dark/theme.json")));
+        QVERIFY(QFileInfo::exists(Paths::join(root, ".config/themes/Light/theme.json")));
+    }
+
+    void windowShowsTheRowOfPanelsInOrder()
+    {
+        Quillbay *window = m_startUp.mainWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quillbay"));
+        auto *layer = window->findChild<MainLayer *>();
+        QVERIFY(layer);
+        QStringList order;
+        for (int i = 0; i < layer->layout()->count(); ++i) {
+            if (QWidget *panel = layer->layout()->itemAt(i)->widget()) {
+                order << panel->objectName();
+            }
+        }
+        QCOMPARE(order, (QStringList{"SideRail", "WorkspacePanel", "BoardPanel", "PanelDivider", "ContentPanel"}));
+        // Dark is current: the main layer is filled with its background colour.
+        QVERIFY(layer->isFilled());
+    }
+
+    void snackBarShowsServiceMessagesInTheWindow()
+    {
+        auto *bar = m_startUp.mainWindow()->snackBar();
+        FileManager::showSnackBar(QStringLiteral("File duplicated: a_copy.md"), false);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->message(), QStringLiteral("File duplicated: a_copy.md"));
+        QVERIFY(!bar->isError());
+        const QImage shot = bar->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, 2)).rgb(), QColor::fromRgba(SnackBar::successColor).rgb());
+
+        FileManager::showSnackBar(QStringLiteral("Failed to paste any files"), true);
+        QCOMPARE(bar->message(), QStringLiteral("Failed to paste any files"));
+        QVERIFY(bar->isError());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 8000);
+    }
+
+    void dividerDragResizesTheWorkspacePanelWithinBounds()
+    {
+        auto *divider = m_startUp.mainWindow()->findChild<PanelDivider *>();
+        auto *panel = m_startUp.mainWindow()->findChild<WorkspacePanel *>();
+        QCOMPARE(panel->width(), 250);
+        drag(divider, 4, 64);
+        QCOMPARE(panel->width(), 310);
+        drag(divider, 4, 2004);
+        QCOMPARE(panel->width(), 500);
+        drag(divider, 4, -2000);
+        QCOMPARE(panel->width(), 200);
+    }
+
+    void themeChangesRedrawTheWindow()
+    {
+        ThemeService &themes = ThemeService::instance();
+        auto *layer = m_startUp.mainWindow()->findChild<MainLayer *>();
+        const ThemeModel light = themes.loadTheme(QStringLiteral("Light"));
+        themes.setCurrentTheme(light);
+        QCOMPARE(m_startUp.mainWindow()->theme().name, QStringLiteral("Light"));
+        const QImage shot = layer->grab().toImage();
+        QCOMPARE(shot.pixel(2, 2), light.background);
+
+        // A theme that names a picture whose file is gone: no picture, and the main layer clear.
+        ThemeModel missing = light;
+        missing.name = QStringLiteral("Missing Picture");
+        missing.backgroundImagePath = QStringLiteral("background_image");
+        themes.saveTheme(missing);
+        themes.setCurrentTheme(missing);
+        QVERIFY(!layer->isFilled());
+        QVERIFY(!m_startUp.mainWindow()->findChild<BackgroundImageLayer *>()->hasImage());
+
+        themes.setCurrentTheme(themes.loadTheme(QStringLiteral("Dark")));
+        QVERIFY(layer->isFilled());
+    }
+
+    void replacedBackgroundPictureShowsAtTheNextRedraw()
+    {
+        ThemeService &themes = ThemeService::instance();
+        auto *background = m_startUp.mainWindow()->findChild<BackgroundImageLayer *>();
+        const QString picture = Paths::join(m_documents.path(), "picture.png");
+
+        QImage white(40, 40, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(picture));
+        ThemeModel pictured = themes.loadTheme(QStringLiteral("Dark"));
+        pictured.name = QStringLiteral("Pictured");
+        themes.saveTheme(pictured);
+        themes.setCurrentTheme(pictured);
+        themes.setBackgroundImage(themes.currentTheme(), picture);
+        QVERIFY(background->hasImage());
+        // White darkened by the theme's background colour is that colour.
+        QCOMPARE(background->grab().toImage().pixel(5, 5) | 0xFF000000u, pictured.background | 0xFF000000u);
+
+        // Replace the file on disk; switching themes away and back must show the new one.
+        QImage black(40, 40, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        const QString stored = themes.getBackgroundImageFile(themes.currentTheme());
+        QVERIFY(black.save(stored, "PNG"));
+        const ThemeModel withPicture = themes.currentTheme();
+        themes.setCurrentTheme(themes.loadTheme(QStringLiteral("Dark")));
+        themes.setCurrentTheme(withPicture);
+        QCOMPARE(background->grab().toImage().pixel(5, 5) | 0xFF000000u, 0xFF000000u);
+        themes.setCurrentTheme(themes.loadTheme(QStringLiteral("Dark")));
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "StartUpTest.moc"
