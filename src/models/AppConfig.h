@@ -1,0 +1,46 @@
+#pragma once
+
+#include "utils/Json.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillbay {
+
+/**
+ * The application's settings as stored in config.json: one compact JSON object with exactly
+ * these nine members in this order. `token` is held in the clear here and written encrypted;
+ * `fileshash` is the password, already encrypted.
+ */
+struct AppConfig {
+    QString selectedTheme = QStringLiteral("Dark");
+    QStringList workspacePaths;
+    QString serverUrl;
+    QString email;
+    QString fileshash;
+    QString repoId;
+    QString token;
+    QStringList syncedWorkspaces;
+    bool showConfigFiles = false;
+
+    Json toJson() const;
+    /** `toJson()` as compact JSON on one line. */
+    QString toJsonString() const;
+
+    /**
+     * Reads the file form. `selectedTheme` must be a string; the other members may be missing
+     * or null (their defaults), otherwise they must have their own JSON type, and list
+     * elements must be strings. Unknown members are ignored. A stored token that does not
+     * decrypt reads as the empty token. Throws `Exception` naming the member at fault.
+     */
+    static AppConfig fromJson(const Json &json);
+    /** Parses the text first; a parse error is thrown as `Exception` with the parser's message. */
+    static AppConfig fromJsonString(const QString &text);
+
+    static QString encryptPassword(const QString &password);
+    static QString decryptPassword(const QString &stored);
+
+    bool operator==(const AppConfig &) const = default;
+};
+
+} // namespace quillbay

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "theme/CustomColors.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+#include <optional>
+
+namespace quillbay {
+
+struct ThemeModel;
+
+enum class Brightness { Light, Dark };
+
+/** The colour roles every screen may ask for, beside the palette. */
+struct ColorScheme {
+    Brightness brightness = Brightness::Light;
+    QColor primary;
+    QColor onPrimary;
+    QColor secondary;
+    QColor onSecondary;
+    QColor error;
+    QColor onError;
+    QColor surface;
+    QColor onSurface;
+    QColor onSurfaceVariant;
+};
+
+/** How one kind of push button looks; sizes in logical pixels. */
+struct ButtonStyle {
+    QColor background; ///< invalid for buttons without a fill
+    QColor foreground;
+    QColor outline; ///< invalid for buttons without an outline
+    int fontSize = 14;
+    int fontWeight = 500;
+    int paddingHorizontal = 16;
+    int paddingVertical = 8;
+    int cornerRadius = 8;
+};
+
+/** The theme's background picture: an existing image file, always drawn to cover the area. */
+struct BackgroundImageExtension {
+    enum class Fit { Cover };
+    QString imageFile;
+    Fit fit = Fit::Cover;
+
+    bool operator==(const BackgroundImageExtension &) const = default;
+};
+
+/**
+ * One complete toolkit theme built from a `ThemeModel`: the palette and application style
+ * sheet to install, the colour roles and button looks for widgets that paint themselves, and
+ * the application's two extensions.
+ */
+struct ThemeData {
+    Brightness brightness = Brightness::Light;
+    ColorScheme colorScheme;
+
+    /** Titles, body text and labels of the large and medium sizes. */
+    QColor textPrimary;
+    /** Titles, body text and labels of the small size. */
+    QColor textSecondary;
+
+    ButtonStyle filledButton;
+    ButtonStyle textButton;
+    ButtonStyle outlinedButton;
+
+    QColor snackBarBackground;
+    QColor snackBarText;
+    QColor snackBarAction;
+
+    QColor iconColor;
+    QColor dividerColor;
+    QColor cardColor;
+    /** The page background; transparent when a background image shows behind the window. */
+    QColor pageBackground;
+
+    QPalette palette;
+    QString styleSheet;
+
+    std::optional<CustomColors> customColorsExtension;
+    std::optional<BackgroundImageExtension> backgroundImage;
+
+    bool isDark() const { return brightness == Brightness::Dark; }
+};
+
+/**
+ * Builds the toolkit themes from the theme store's current theme. Keeps no state: every call
+ * reads the current theme again, so a theme change reaches whoever builds the theme next.
+ */
+class AppTheme
+{
+public:
+    static ThemeData lightTheme();
+    static ThemeData darkTheme();
+    /** The light or the dark theme, following the operating system's setting. */
+    static ThemeData currentTheme();
+
+    /** The theme of the given brightness for any model; the background image is looked up in the store. */
+    static ThemeData build(const ThemeModel &model, Brightness brightness);
+
+    /** The six custom colours taken from the model's fields of the same names. */
+    static CustomColors createCustomColors(const ThemeModel &model);
+
+private:
+    static ThemeData _createBaseThemeData(const ThemeModel &model, Brightness brightness);
+    static void _addBackgroundImage(ThemeData &data, const ThemeModel &model);
+    static QPalette createPalette(const ThemeData &data, const ThemeModel &model);
+};
+
+/** The current theme's custom colours (from the theme store's current theme). */
+CustomColors customColors();
+
+/** The theme's custom colours extension, or the current theme's colours when it has none. */
+CustomColors customColors(const ThemeData &theme);
+
+} // namespace quillbay
