@@ -8,23 +8,33 @@ namespace quillbay::FileTypeExtension {
 
 namespace {
 
-struct ExtensionRow {
+struct ExtensionRow
+{
     const char *extension;
     FileType type;
 };
 
 // Looked up from the top, first match wins.
-constexpr std::array kExtensionTable{
-    ExtensionRow{".test", FileType::test},     ExtensionRow{".md", FileType::markdown},
-    ExtensionRow{".txt", FileType::text},      ExtensionRow{".ns", FileType::notes},
-    ExtensionRow{".mp4", FileType::video},     ExtensionRow{".webm", FileType::video},
-    ExtensionRow{".jpg", FileType::image},     ExtensionRow{".jpeg", FileType::image},
-    ExtensionRow{".png", FileType::image},     ExtensionRow{".jfif", FileType::image},
-    ExtensionRow{".gif", FileType::image},     ExtensionRow{".js", FileType::code},
-    ExtensionRow{".xml", FileType::code},      ExtensionRow{".java", FileType::code},
-    ExtensionRow{".css", FileType::code},      ExtensionRow{".html", FileType::code},
-    ExtensionRow{".config", FileType::code},   ExtensionRow{".workspace", FileType::code},
-    ExtensionRow{".json", FileType::code},
+constexpr std::array kExtensionTable {
+    ExtensionRow { ".test", FileType::test },
+    ExtensionRow { ".md", FileType::markdown },
+    ExtensionRow { ".txt", FileType::text },
+    ExtensionRow { ".ns", FileType::notes },
+    ExtensionRow { ".mp4", FileType::video },
+    ExtensionRow { ".webm", FileType::video },
+    ExtensionRow { ".jpg", FileType::image },
+    ExtensionRow { ".jpeg", FileType::image },
+    ExtensionRow { ".png", FileType::image },
+    ExtensionRow { ".jfif", FileType::image },
+    ExtensionRow { ".gif", FileType::image },
+    ExtensionRow { ".js", FileType::code },
+    ExtensionRow { ".xml", FileType::code },
+    ExtensionRow { ".java", FileType::code },
+    ExtensionRow { ".css", FileType::code },
+    ExtensionRow { ".html", FileType::code },
+    ExtensionRow { ".config", FileType::code },
+    ExtensionRow { ".workspace", FileType::code },
+    ExtensionRow { ".json", FileType::code },
 };
 
 } // namespace
@@ -93,8 +103,8 @@ QString defaultExtension(FileType type)
 
 QList<FileType> selectableTypes()
 {
-    return {FileType::markdown, FileType::text,  FileType::image, FileType::test,
-            FileType::video,    FileType::notes, FileType::code};
+    return { FileType::markdown, FileType::text, FileType::image, FileType::test, FileType::video, FileType::notes,
+        FileType::code };
 }
 
 } // namespace quillbay::FileTypeExtension

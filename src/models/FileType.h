@@ -10,7 +10,17 @@ namespace quillbay {
  * "Open As:" choices and the extension of a new file. The order of the members is the order in
  * which menus and lists show them.
  */
-enum class FileType { markdown, text, image, test, video, notes, unsupported, code };
+enum class FileType
+{
+    markdown,
+    text,
+    image,
+    test,
+    video,
+    notes,
+    unsupported,
+    code
+};
 
 /** The operations on `FileType`. */
 namespace FileTypeExtension {

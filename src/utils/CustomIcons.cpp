@@ -16,7 +16,7 @@ namespace {
 
 // Each icon is drawn for ordinary and for double-density screens, so it stays crisp on HiDPI
 // displays without being scaled up from 14 pixels.
-constexpr int kDevicePixelRatios[] = {1, 2};
+constexpr int kDevicePixelRatios[] = { 1, 2 };
 
 QPixmap renderTinted(QSvgRenderer &renderer, const QColor &color, int devicePixelRatio)
 {

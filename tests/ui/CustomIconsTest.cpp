@@ -1,5 +1,5 @@
-#include "theme/CustomColors.h"
 #include "utils/CustomIcons.h"
+#include "theme/CustomColors.h"
 
 #include <QFile>
 #include <QImage>
@@ -10,8 +10,7 @@ using namespace quillbay;
 
 namespace {
 
-const QStringList kKindNames{"Markdown", "Text",  "Image",       "Test",
-                             "Video",    "Notes", "Unsupported", "Code"};
+const QStringList kKindNames { "Markdown", "Text", "Image", "Test", "Video", "Notes", "Unsupported", "Code" };
 
 CustomColors withIconColor(const QColor &color)
 {
@@ -22,16 +21,16 @@ CustomColors withIconColor(const QColor &color)
 
 QImage rendered(const QIcon &icon, qreal devicePixelRatio = 1.0)
 {
-    return icon
-        .pixmap(QSize(CustomIcons::kIconSize, CustomIcons::kIconSize), devicePixelRatio)
+    return icon.pixmap(QSize(CustomIcons::kIconSize, CustomIcons::kIconSize), devicePixelRatio)
         .toImage()
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-struct Coverage {
-    int opaque = 0;      // pixels with alpha of at least one half
+struct Coverage
+{
+    int opaque = 0; // pixels with alpha of at least one half
     int transparent = 0; // pixels with no alpha at all
-    int offColour = 0;   // opaque pixels whose colour is not the expected one
+    int offColour = 0; // opaque pixels whose colour is not the expected one
 };
 
 // Anti-aliased edges carry rounding from premultiplication, so colours are judged on the pixels
@@ -46,8 +45,7 @@ Coverage coverage(const QImage &image, const QColor &expected)
                 ++result.transparent;
             } else if (pixel.alpha() >= 128) {
                 ++result.opaque;
-                if (qAbs(pixel.red() - expected.red()) > 3
-                    || qAbs(pixel.green() - expected.green()) > 3
+                if (qAbs(pixel.red() - expected.red()) > 3 || qAbs(pixel.green() - expected.green()) > 3
                     || qAbs(pixel.blue() - expected.blue()) > 3) {
                     ++result.offColour;
                 }
@@ -120,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(!icon.isNull());
 
         // Both densities are drawn from the SVG: the HiDPI pixmap is a real 28-pixel picture.
-        for (const qreal ratio : {1.0, 2.0}) {
+        for (const qreal ratio : { 1.0, 2.0 }) {
             const QImage image = rendered(icon, ratio);
             const int side = qRound(CustomIcons::kIconSize * ratio);
             QCOMPARE(image.size(), QSize(side, side));

@@ -33,10 +33,8 @@ private Q_SLOTS:
         QTest::newRow("hidden .config") << ".config" << FileType::unsupported;
         QTest::newRow("x.workspace") << "x.workspace" << FileType::code;
         QTest::newRow("y.config") << "y.config" << FileType::code;
-        QTest::newRow("dot in a folder name") << "a.md" + Paths::separator() + "README"
-                                              << FileType::unsupported;
-        QTest::newRow("full path") << Paths::separator() + "w" + Paths::separator() + "clip.mp4"
-                                   << FileType::video;
+        QTest::newRow("dot in a folder name") << "a.md" + Paths::separator() + "README" << FileType::unsupported;
+        QTest::newRow("full path") << Paths::separator() + "w" + Paths::separator() + "clip.mp4" << FileType::video;
     }
 
     void kindOfFileName()
@@ -87,14 +85,22 @@ private Q_SLOTS:
         QTest::addColumn<FileType>("type");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("markdown") << FileType::markdown << "Markdown" << ".md";
-        QTest::newRow("text") << FileType::text << "Text" << ".txt";
-        QTest::newRow("image") << FileType::image << "Image" << ".png";
-        QTest::newRow("test") << FileType::test << "Test" << ".test";
-        QTest::newRow("video") << FileType::video << "Video" << ".mp4";
-        QTest::newRow("notes") << FileType::notes << "Notes" << ".ns";
-        QTest::newRow("unsupported") << FileType::unsupported << "Unsupported" << "";
-        QTest::newRow("code") << FileType::code << "Code" << ".js";
+        QTest::newRow("markdown") << FileType::markdown << "Markdown"
+                                  << ".md";
+        QTest::newRow("text") << FileType::text << "Text"
+                              << ".txt";
+        QTest::newRow("image") << FileType::image << "Image"
+                               << ".png";
+        QTest::newRow("test") << FileType::test << "Test"
+                              << ".test";
+        QTest::newRow("video") << FileType::video << "Video"
+                               << ".mp4";
+        QTest::newRow("notes") << FileType::notes << "Notes"
+                               << ".ns";
+        QTest::newRow("unsupported") << FileType::unsupported << "Unsupported"
+                                     << "";
+        QTest::newRow("code") << FileType::code << "Code"
+                              << ".js";
     }
 
     void namesAndDefaultExtensions()
@@ -112,9 +118,8 @@ private Q_SLOTS:
 
     void selectableTypesLeaveOutUnsupported()
     {
-        const QList<FileType> expected{FileType::markdown, FileType::text,  FileType::image,
-                                       FileType::test,     FileType::video, FileType::notes,
-                                       FileType::code};
+        const QList<FileType> expected { FileType::markdown, FileType::text, FileType::image, FileType::test,
+            FileType::video, FileType::notes, FileType::code };
         QCOMPARE(FileTypeExtension::selectableTypes(), expected);
     }
 };
