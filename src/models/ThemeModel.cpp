@@ -34,7 +34,12 @@ QString readText(const Json &object, const char *key)
 QRgb readColour(const Json &object, const char *key)
 {
     const Json &value = member(object, key);
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
+    // Parsed files hold non-negative integers as unsigned, JSON built in code may hold them signed.
+    const bool inRange = value.is_number_unsigned()
+        ? value.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
+        : value.is_number_integer() && value.get<std::int64_t>() >= 0
+            && value.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
+    if (inRange) {
         return static_cast<QRgb>(value.get<std::uint64_t>());
     }
     wrongType(key, "a colour from 0 to 4294967295", value);
