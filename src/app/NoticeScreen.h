@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
 class QHBoxLayout;
+class QPushButton;
 
 namespace quillbay {
 
@@ -20,7 +20,7 @@ public:
 
 protected:
     /** Adds a text button to the box's button row and returns it. */
-    class QPushButton *addButton(const QString &label);
+    QPushButton *addButton(const QString &label);
 
 private:
     QHBoxLayout *m_buttons = nullptr;

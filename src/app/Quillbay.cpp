@@ -84,10 +84,10 @@ void Quillbay::_buildDesktopLayout()
 
 void Quillbay::redraw()
 {
-    const ThemeData data = AppTheme::currentTheme();
-    qApp->setPalette(data.palette);
-    qApp->setStyleSheet(data.styleSheet);
-    setPalette(data.palette);
+    const ThemeData themeData = AppTheme::currentTheme();
+    qApp->setPalette(themeData.palette);
+    qApp->setStyleSheet(themeData.styleSheet);
+    setPalette(themeData.palette);
 
     const bool namesImage = m_theme.backgroundImagePath.has_value();
     const QString imageFile = namesImage ? m_themeService->getBackgroundImageFile(m_theme) : QString();
