@@ -99,8 +99,8 @@ QString AppConfig::toJsonString() const
 AppConfig AppConfig::fromJson(const Json &json)
 {
     if (!json.is_object()) {
-        throw Exception(QStringLiteral("Invalid config: expected a JSON object, not %1")
-                            .arg(QLatin1String(json.type_name())));
+        throw Exception(
+            QStringLiteral("Invalid config: expected a JSON object, not %1").arg(QLatin1String(json.type_name())));
     }
     const auto theme = json.find("selectedTheme");
     if (theme == json.end()) {

@@ -12,7 +12,8 @@ namespace quillbay {
  * these nine members in this order. `token` is held in the clear here and written encrypted;
  * `fileshash` is the password, already encrypted.
  */
-struct AppConfig {
+struct AppConfig
+{
     QString selectedTheme = QStringLiteral("Dark");
     QStringList workspacePaths;
     QString serverUrl;

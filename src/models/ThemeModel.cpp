@@ -45,8 +45,7 @@ QRgb readColour(const Json &object, const char *key)
     wrongType(key, "a colour from 0 to 4294967295", value);
 }
 
-template<typename T>
-void replace(T &field, const std::optional<T> &change)
+template<typename T> void replace(T &field, const std::optional<T> &change)
 {
     if (change) {
         field = *change;
@@ -110,8 +109,8 @@ Json ThemeModel::toJson() const
 ThemeModel ThemeModel::fromJson(const Json &json)
 {
     if (!json.is_object()) {
-        throw Exception(QStringLiteral("Invalid theme: expected a JSON object, not %1")
-                            .arg(QLatin1String(json.type_name())));
+        throw Exception(
+            QStringLiteral("Invalid theme: expected a JSON object, not %1").arg(QLatin1String(json.type_name())));
     }
     ThemeModel model;
     model.name = readText(json, "name");

@@ -14,7 +14,8 @@ namespace quillbay {
  * optional background-image marker. The marker only says that the theme has a background
  * image; the image file itself is found by `ThemeService::getBackgroundImageFile`.
  */
-struct ThemeModel {
+struct ThemeModel
+{
     QString name;
     bool isDark = false;
     QRgb primary = 0;
@@ -36,7 +37,8 @@ struct ThemeModel {
     QRgb info = 0;
 
     /** The fields `copyWith` replaces; each one left empty keeps its value. */
-    struct Changes {
+    struct Changes
+    {
         std::optional<QString> name = {};
         std::optional<QRgb> primary = {};
         std::optional<QRgb> background = {};

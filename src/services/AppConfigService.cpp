@@ -20,8 +20,9 @@ AppConfigService &AppConfigService::instance()
 }
 
 AppConfigService::AppConfigService()
-    : m_configFilePath(Paths::join(Paths::join(FileManager::instance().getWorkSpaceRootPath(), QStringLiteral(".config")),
-                                   QStringLiteral("config.json")))
+    : m_configFilePath(
+        Paths::join(Paths::join(FileManager::instance().getWorkSpaceRootPath(), QStringLiteral(".config")),
+            QStringLiteral("config.json")))
 {
 }
 
@@ -46,7 +47,7 @@ void AppConfigService::saveConfig(const AppConfig &config)
 }
 
 void AppConfigService::setAccountSettings(const QString &email, const QString &password, const QString &repoId,
-                                          const QString &serverUrl, const QString &token)
+    const QString &serverUrl, const QString &token)
 {
     AppConfig config = getConfig();
     config.email = email;

@@ -31,7 +31,7 @@ public:
 
     /** Stores the account; the password is encrypted into `fileshash`. */
     void setAccountSettings(const QString &email, const QString &password, const QString &repoId,
-                            const QString &serverUrl, const QString &token);
+        const QString &serverUrl, const QString &token);
     void setSelectedTheme(const QString &name);
 
     /** Appends the path unless exactly this text is already listed (then nothing is written). */

@@ -35,8 +35,8 @@ QByteArray applyKeyStream(const QByteArray &data, const PasswordSecrets &secrets
     QByteArray counter = secrets.iv;
     counter.append('\0');
 
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                                   &EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
+        EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context) {
         throw Exception(openSslError("EVP_CIPHER_CTX_new"));
     }
@@ -48,7 +48,7 @@ QByteArray applyKeyStream(const QByteArray &data, const PasswordSecrets &secrets
     QByteArray output(data.size(), Qt::Uninitialized);
     int written = 0;
     if (EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(output.data()), &written,
-                          reinterpret_cast<const unsigned char *>(data.constData()), static_cast<int>(data.size()))
+            reinterpret_cast<const unsigned char *>(data.constData()), static_cast<int>(data.size()))
         != 1) {
         throw Exception(openSslError("EVP_EncryptUpdate"));
     }

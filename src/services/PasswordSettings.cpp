@@ -46,7 +46,7 @@ QByteArray randomPrintable(int length)
 
 PasswordSecrets fromEnvironment()
 {
-    PasswordSecrets secrets{qgetenv(KeyVariable), qgetenv(IvVariable)};
+    PasswordSecrets secrets { qgetenv(KeyVariable), qgetenv(IvVariable) };
     if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
         throw Exception(QStringLiteral("Password key is not configured: %1 must hold %2 and %3 %4 "
                                        "printable ASCII characters")
@@ -67,16 +67,17 @@ PasswordSecrets readKeyFile(const QString &path)
         }
         return QByteArray::fromStdString(json.at(key).get<std::string>());
     };
-    PasswordSecrets secrets{text("key"), text("iv")};
+    PasswordSecrets secrets { text("key"), text("iv") };
     if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
-        throw Exception(QStringLiteral("Password key is not configured: %1 does not hold a valid key and IV").arg(path));
+        throw Exception(
+            QStringLiteral("Password key is not configured: %1 does not hold a valid key and IV").arg(path));
     }
     return secrets;
 }
 
 PasswordSecrets createKeyFile(const QString &path)
 {
-    const PasswordSecrets secrets{randomPrintable(KeyLength), randomPrintable(IvLength)};
+    const PasswordSecrets secrets { randomPrintable(KeyLength), randomPrintable(IvLength) };
     Json json = Json::object();
     json["key"] = secrets.key.toStdString();
     json["iv"] = secrets.iv.toStdString();

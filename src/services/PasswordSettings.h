@@ -6,7 +6,8 @@
 namespace quillbay {
 
 /** The AES key and counter prefix that protect the stored password and token. */
-struct PasswordSecrets {
+struct PasswordSecrets
+{
     QByteArray key; ///< 32 bytes
     QByteArray iv; ///< 15 bytes; the counter block is these followed by one zero byte
 };

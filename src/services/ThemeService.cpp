@@ -62,7 +62,8 @@ void ThemeService::initialize()
     try {
         m_currentTheme = loadTheme(config.selectedTheme);
     } catch (const std::exception &error) {
-        Console::log(QStringLiteral("Could not load theme %1, using Dark: %2").arg(config.selectedTheme, errorText(error)));
+        Console::log(
+            QStringLiteral("Could not load theme %1, using Dark: %2").arg(config.selectedTheme, errorText(error)));
         m_currentTheme = loadTheme(QStringLiteral("Dark"));
         AppConfigService::instance().setSelectedTheme(QStringLiteral("Dark"));
     }
@@ -163,7 +164,7 @@ void ThemeService::setBackgroundImage(const ThemeModel &model, const QString &fi
     const QString extension = Paths::extension(QFileInfo(file).fileName());
     writeFileAtomically(Paths::join(folder, BackgroundImageName + extension), image);
 
-    const ThemeModel updated = model.copyWith({.backgroundImagePath = QString(BackgroundImageName)});
+    const ThemeModel updated = model.copyWith({ .backgroundImagePath = QString(BackgroundImageName) });
     saveTheme(updated);
     if (model.name == m_currentTheme.name) {
         m_currentTheme = updated;
@@ -180,7 +181,7 @@ void ThemeService::removeBackgroundImage(const ThemeModel &model)
     if (QFileInfo(folder).isDir()) {
         removeBackgroundImageFiles(folder);
     }
-    const ThemeModel updated = model.copyWith({.clearBackgroundImage = true});
+    const ThemeModel updated = model.copyWith({ .clearBackgroundImage = true });
     saveTheme(updated);
     if (model.name == m_currentTheme.name) {
         m_currentTheme = updated;

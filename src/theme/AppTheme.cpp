@@ -58,9 +58,9 @@ ThemeData AppTheme::build(const ThemeModel &model, Brightness brightness)
 
 CustomColors AppTheme::createCustomColors(const ThemeModel &model)
 {
-    return CustomColors{QColor::fromRgba(model.containerColor),        QColor::fromRgba(model.containerColor1),
-                        QColor::fromRgba(model.containerColor2),       QColor::fromRgba(model.buttonBackgroundColor),
-                        QColor::fromRgba(model.iconColor),             QColor::fromRgba(model.textSecondary)};
+    return CustomColors { QColor::fromRgba(model.containerColor), QColor::fromRgba(model.containerColor1),
+        QColor::fromRgba(model.containerColor2), QColor::fromRgba(model.buttonBackgroundColor),
+        QColor::fromRgba(model.iconColor), QColor::fromRgba(model.textSecondary) };
 }
 
 ThemeData AppTheme::_createBaseThemeData(const ThemeModel &model, Brightness brightness)
@@ -89,8 +89,8 @@ ThemeData AppTheme::_createBaseThemeData(const ThemeModel &model, Brightness bri
     data.textPrimary = textPrimary;
     data.textSecondary = textSecondary;
 
-    data.filledButton = button(QColor::fromRgba(model.buttonBackgroundColor),
-                               dark ? QColor::fromRgba(White) : textPrimary, QColor());
+    data.filledButton
+        = button(QColor::fromRgba(model.buttonBackgroundColor), dark ? QColor::fromRgba(White) : textPrimary, QColor());
     data.textButton = button(QColor(), primary, QColor());
     data.outlinedButton = button(QColor(), primary, primary);
     // Text buttons have no shape of their own; only their hover fill shows one.
@@ -116,7 +116,7 @@ void AppTheme::_addBackgroundImage(ThemeData &data, const ThemeModel &model)
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         return;
     }
-    data.backgroundImage = BackgroundImageExtension{file, BackgroundImageExtension::Fit::Cover};
+    data.backgroundImage = BackgroundImageExtension { file, BackgroundImageExtension::Fit::Cover };
     data.pageBackground = Qt::transparent;
 }
 
@@ -150,8 +150,8 @@ QPalette AppTheme::createPalette(const ThemeData &data, const ThemeModel &model)
     palette.setColor(QPalette::Shadow, QColor(0, 0, 0, data.isDark() ? 160 : 80));
 
     const QColor disabledText = withAlpha(data.textSecondary, 0x99);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                           QPalette::PlaceholderText, QPalette::HighlightedText}) {
+    for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+             QPalette::PlaceholderText, QPalette::HighlightedText }) {
         palette.setColor(QPalette::Disabled, role, disabledText);
     }
     palette.setColor(QPalette::Disabled, QPalette::Button, withAlpha(buttonColour, 0x61));

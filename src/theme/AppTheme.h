@@ -12,10 +12,15 @@ namespace quillbay {
 
 struct ThemeModel;
 
-enum class Brightness { Light, Dark };
+enum class Brightness
+{
+    Light,
+    Dark
+};
 
 /** The colour roles every screen may ask for, beside the palette. */
-struct ColorScheme {
+struct ColorScheme
+{
     Brightness brightness = Brightness::Light;
     QColor primary;
     QColor onPrimary;
@@ -29,7 +34,8 @@ struct ColorScheme {
 };
 
 /** How one kind of push button looks; sizes in logical pixels. */
-struct ButtonStyle {
+struct ButtonStyle
+{
     QColor background; ///< invalid for buttons without a fill
     QColor foreground;
     QColor outline; ///< invalid for buttons without an outline
@@ -41,8 +47,12 @@ struct ButtonStyle {
 };
 
 /** The theme's background picture: an existing image file, always drawn to cover the area. */
-struct BackgroundImageExtension {
-    enum class Fit { Cover };
+struct BackgroundImageExtension
+{
+    enum class Fit
+    {
+        Cover
+    };
     QString imageFile;
     Fit fit = Fit::Cover;
 
@@ -54,7 +64,8 @@ struct BackgroundImageExtension {
  * sheet to install, the colour roles and button looks for widgets that paint themselves, and
  * the application's two extensions.
  */
-struct ThemeData {
+struct ThemeData
+{
     Brightness brightness = Brightness::Light;
     ColorScheme colorScheme;
 

@@ -14,7 +14,11 @@ QString css(const QColor &colour)
     if (!colour.isValid()) {
         return QStringLiteral("transparent");
     }
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
 }
 
 QString css(const QColor &colour, int alpha)
@@ -29,8 +33,8 @@ QString css(const QColor &colour, int alpha)
 QColor towards(const QColor &from, const QColor &to, double amount)
 {
     return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * amount,
-                            from.greenF() + (to.greenF() - from.greenF()) * amount,
-                            from.blueF() + (to.blueF() - from.blueF()) * amount, from.alphaF());
+        from.greenF() + (to.greenF() - from.greenF()) * amount, from.blueF() + (to.blueF() - from.blueF()) * amount,
+        from.alphaF());
 }
 
 QString buttons(const ThemeData &data)
@@ -69,27 +73,27 @@ QPushButton[variant="outlined"]:pressed { background-color: %17; }
 QPushButton[variant="outlined"]:disabled { background-color: transparent; color: %12; border-color: %12; }
 )")
         .arg(css(filled.background), css(filled.foreground),
-             shape.arg(filled.cornerRadius)
-                 .arg(filled.paddingVertical)
-                 .arg(filled.paddingHorizontal)
-                 .arg(filled.fontSize)
-                 .arg(filled.fontWeight),
-             css(towards(filled.background, filled.foreground, 0.08)),
-             css(towards(filled.background, filled.foreground, 0.16)), css(filled.background, 0x61),
-             css(filled.foreground, 0x61), css(text.foreground),
-             shape.arg(text.cornerRadius)
-                 .arg(text.paddingVertical)
-                 .arg(text.paddingHorizontal)
-                 .arg(text.fontSize)
-                 .arg(text.fontWeight))
+            shape.arg(filled.cornerRadius)
+                .arg(filled.paddingVertical)
+                .arg(filled.paddingHorizontal)
+                .arg(filled.fontSize)
+                .arg(filled.fontWeight),
+            css(towards(filled.background, filled.foreground, 0.08)),
+            css(towards(filled.background, filled.foreground, 0.16)), css(filled.background, 0x61),
+            css(filled.foreground, 0x61), css(text.foreground),
+            shape.arg(text.cornerRadius)
+                .arg(text.paddingVertical)
+                .arg(text.paddingHorizontal)
+                .arg(text.fontSize)
+                .arg(text.fontWeight))
         .arg(css(text.foreground, 0x1F), css(text.foreground, 0x33), css(text.foreground, 0x61),
-             css(outlined.foreground), css(outlined.outline),
-             shape.arg(outlined.cornerRadius)
-                 .arg(outlined.paddingVertical)
-                 .arg(outlined.paddingHorizontal)
-                 .arg(outlined.fontSize)
-                 .arg(outlined.fontWeight),
-             css(outlined.foreground, 0x1F), css(outlined.foreground, 0x33));
+            css(outlined.foreground), css(outlined.outline),
+            shape.arg(outlined.cornerRadius)
+                .arg(outlined.paddingVertical)
+                .arg(outlined.paddingHorizontal)
+                .arg(outlined.fontSize)
+                .arg(outlined.fontWeight),
+            css(outlined.foreground, 0x1F), css(outlined.foreground, 0x33));
 }
 
 QString menusAndTips(const ThemeData &data, const ThemeModel &model)
@@ -117,7 +121,7 @@ QToolTip {
 }
 )")
         .arg(css(container), css(data.textPrimary), css(data.textSecondary, 0x33), css(data.colorScheme.primary, 0x33),
-             css(data.textSecondary, 0x99), css(data.dividerColor), css(data.colorScheme.surface));
+            css(data.textSecondary, 0x99), css(data.dividerColor), css(data.colorScheme.surface));
 }
 
 QString inputs(const ThemeData &data, const ThemeModel &model)
@@ -145,8 +149,18 @@ QToolButton {
 QToolButton:hover { background-color: %8; }
 QToolButton:pressed { background-color: %9; }
 QCheckBox, QRadioButton { color: %2; spacing: 8px; }
+/* The combo box itself stays with the base style, which draws it from the palette: styling its
+   frame here would also take away its arrow. */
+QComboBox QAbstractItemView {
+    background-color: %11;
+    color: %2;
+    border: 1px solid %3;
+    selection-background-color: %12;
+    selection-color: %2;
+    outline: 0;
+}
 QProgressBar {
-    background-color: %10;
+    background-color: %13;
     color: %2;
     border: none;
     border-radius: 3px;
@@ -162,9 +176,10 @@ QHeaderView::section {
 }
 )")
         .arg(css(field), css(data.textPrimary), css(data.textSecondary, 0x55), css(data.colorScheme.primary, 0x80),
-             css(data.textPrimary), css(data.colorScheme.primary), css(data.textSecondary, 0x99),
-             css(data.textPrimary, 0x14), css(data.textPrimary, 0x26))
-        .arg(css(data.dividerColor));
+            css(data.textPrimary), css(data.colorScheme.primary), css(data.textSecondary, 0x99),
+            css(data.textPrimary, 0x14), css(data.textPrimary, 0x26))
+        .arg(css(data.dividerColor), css(QColor::fromRgba(model.containerColor)), css(data.colorScheme.primary, 0x33),
+            css(data.textSecondary, 0x33));
 }
 
 QString scrollBars(const ThemeData &data)
@@ -195,7 +210,7 @@ QWidget#SnackBar QLabel { color: %4; background: transparent; }
 QWidget#SnackBar QPushButton { background-color: transparent; color: %5; border: none; padding: 4px 8px; }
 )")
         .arg(css(data.dividerColor), css(data.cardColor), css(data.snackBarBackground), css(data.snackBarText),
-             css(data.snackBarAction));
+            css(data.snackBarAction));
 }
 } // namespace
 

@@ -1,7 +1,7 @@
+#include "services/AppConfigService.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
-#include "services/AppConfigService.h"
 #include "services/FileManager.h"
 
 #include <QCoroTask>
@@ -17,8 +17,9 @@
 using namespace quillbay;
 
 namespace {
-const QByteArray DefaultJson = R"({"selectedTheme":"Dark","workspacePaths":[],"serverUrl":"","email":"",)"
-                               R"("fileshash":"","repoId":"","token":"","syncedWorkspaces":[],"showConfigFiles":false})";
+const QByteArray DefaultJson
+    = R"({"selectedTheme":"Dark","workspacePaths":[],"serverUrl":"","email":"",)"
+      R"("fileshash":"","repoId":"","token":"","syncedWorkspaces":[],"showConfigFiles":false})";
 } // namespace
 
 class AppConfigServiceTest : public QObject
@@ -50,7 +51,7 @@ private Q_SLOTS:
     {
         // Every case starts without a file and without older broken copies.
         QDir folder(Paths::parentOf(configFile()));
-        for (const QString &name : folder.entryList({"config.json*"}, QDir::Files)) {
+        for (const QString &name : folder.entryList({ "config.json*" }, QDir::Files)) {
             QVERIFY(folder.remove(name));
         }
     }
@@ -62,14 +63,15 @@ private Q_SLOTS:
         QCOMPARE(config, AppConfig());
         QCOMPARE(config.selectedTheme, QStringLiteral("Dark"));
         QCOMPARE(fileContent(), DefaultJson);
-        QCOMPARE(console.lines(), QStringList({"Created directory: " + configFile(), "Wrote config to file: " + configFile()}));
+        QCOMPARE(console.lines(),
+            QStringList({ "Created directory: " + configFile(), "Wrote config to file: " + configFile() }));
 
         // Once it exists, a read writes nothing, and a write announces no new directory.
         console.clear();
         service().getConfig();
         QCOMPARE(console.lines(), QStringList());
         service().setSelectedTheme("Light");
-        QCOMPARE(console.lines(), QStringList({"Wrote config to file: " + configFile()}));
+        QCOMPARE(console.lines(), QStringList({ "Wrote config to file: " + configFile() }));
     }
 
     void missingFolderIsCreated()
@@ -86,19 +88,20 @@ private Q_SLOTS:
         QCOMPARE(service().getShowConfigFiles(), false);
         service().addSyncedWorkspace("Notes");
         QCOMPARE(fileContent(),
-                 QByteArray(R"({"selectedTheme":"Light","workspacePaths":[],"serverUrl":"","email":"",)"
-                            R"("fileshash":"","repoId":"","token":"","syncedWorkspaces":["Notes"],"showConfigFiles":false})"));
+            QByteArray(
+                R"({"selectedTheme":"Light","workspacePaths":[],"serverUrl":"","email":"",)"
+                R"("fileshash":"","repoId":"","token":"","syncedWorkspaces":["Notes"],"showConfigFiles":false})"));
     }
 
     void accountSettingsKeepTheRest()
     {
         service().addWorkspacePath("/imported/One");
-        service().setSyncedWorkspaces({"One"});
+        service().setSyncedWorkspaces({ "One" });
         service().setShowConfigFiles(true);
         service().setSelectedTheme("Ocean");
 
-        service().setAccountSettings("ann@example.org", QStringLiteral("pässword"), "repo-7", "http://127.0.0.1:9",
-                                     "tok-123");
+        service().setAccountSettings(
+            "ann@example.org", QStringLiteral("pässword"), "repo-7", "http://127.0.0.1:9", "tok-123");
         QCOMPARE(fileText("email"), QStringLiteral("ann@example.org"));
         QCOMPARE(fileText("repoId"), QStringLiteral("repo-7"));
         QCOMPARE(fileText("serverUrl"), QStringLiteral("http://127.0.0.1:9"));
@@ -112,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(config.token, QStringLiteral("tok-123"));
         QCOMPARE(config.fileshash, AppConfig::encryptPassword(QStringLiteral("pässword")));
         QCOMPARE(service().getDecryptedPassword(), QStringLiteral("pässword"));
-        QCOMPARE(config.workspacePaths, QStringList({"/imported/One"}));
-        QCOMPARE(config.syncedWorkspaces, QStringList({"One"}));
+        QCOMPARE(config.workspacePaths, QStringList({ "/imported/One" }));
+        QCOMPARE(config.syncedWorkspaces, QStringList({ "One" }));
         QCOMPARE(config.showConfigFiles, true);
         QCOMPARE(config.selectedTheme, QStringLiteral("Ocean"));
 
@@ -133,31 +136,31 @@ private Q_SLOTS:
         QCOMPARE(console.linesStartingWith("Wrote config"), QStringList());
         // Exact texts: another spelling of the same folder is a new entry.
         service().addWorkspacePath("/a/");
-        QCOMPARE(service().getImportedWorkspacePaths(), QStringList({"/a", "/b", "/a/"}));
+        QCOMPARE(service().getImportedWorkspacePaths(), QStringList({ "/a", "/b", "/a/" }));
 
         test::writeTestFile(configFile(), R"({"selectedTheme":"Dark","workspacePaths":["/a","/b","/a"]})");
         service().removeWorkspacePath("/a");
-        QCOMPARE(service().getImportedWorkspacePaths(), QStringList({"/b"}));
+        QCOMPARE(service().getImportedWorkspacePaths(), QStringList({ "/b" }));
         console.clear();
         service().removeWorkspacePath("/missing");
         QCOMPARE(console.linesStartingWith("Wrote config").size(), 1);
-        QCOMPARE(service().getImportedWorkspacePaths(), QStringList({"/b"}));
+        QCOMPARE(service().getImportedWorkspacePaths(), QStringList({ "/b" }));
     }
 
     void syncedWorkspaces()
     {
-        service().setSyncedWorkspaces({"One", "Two"});
+        service().setSyncedWorkspaces({ "One", "Two" });
         test::ConsoleCapture console;
         service().addSyncedWorkspace("One");
         service().removeSyncedWorkspace("Three");
         QCOMPARE(console.linesStartingWith("Wrote config"), QStringList());
 
         service().addSyncedWorkspace("Three");
-        QCOMPARE(service().getSyncedWorkspaces(), QStringList({"One", "Two", "Three"}));
+        QCOMPARE(service().getSyncedWorkspaces(), QStringList({ "One", "Two", "Three" }));
 
         test::writeTestFile(configFile(), R"({"selectedTheme":"Dark","syncedWorkspaces":["One","Two","One"]})");
         service().removeSyncedWorkspace("One");
-        QCOMPARE(service().getSyncedWorkspaces(), QStringList({"Two"}));
+        QCOMPARE(service().getSyncedWorkspaces(), QStringList({ "Two" }));
         service().setSyncedWorkspaces({});
         QCOMPARE(service().getSyncedWorkspaces(), QStringList());
     }
@@ -180,19 +183,19 @@ private Q_SLOTS:
         const QDateTime modified = QFileInfo(configFile()).lastModified();
 
         const QList<std::pair<const char *, std::function<void()>>> operations = {
-            {"getConfig", [this] { service().getConfig(); }},
-            {"setAccountSettings", [this] { service().setAccountSettings("e", "p", "r", "s", "t"); }},
-            {"setSelectedTheme", [this] { service().setSelectedTheme("Light"); }},
-            {"addWorkspacePath", [this] { service().addWorkspacePath("/x"); }},
-            {"removeWorkspacePath", [this] { service().removeWorkspacePath("/x"); }},
-            {"getImportedWorkspacePaths", [this] { service().getImportedWorkspacePaths(); }},
-            {"setSyncedWorkspaces", [this] { service().setSyncedWorkspaces({"x"}); }},
-            {"addSyncedWorkspace", [this] { service().addSyncedWorkspace("x"); }},
-            {"removeSyncedWorkspace", [this] { service().removeSyncedWorkspace("x"); }},
-            {"getSyncedWorkspaces", [this] { service().getSyncedWorkspaces(); }},
-            {"getShowConfigFiles", [this] { service().getShowConfigFiles(); }},
-            {"setShowConfigFiles", [this] { service().setShowConfigFiles(true); }},
-            {"getDecryptedPassword", [this] { service().getDecryptedPassword(); }},
+            { "getConfig", [this] { service().getConfig(); } },
+            { "setAccountSettings", [this] { service().setAccountSettings("e", "p", "r", "s", "t"); } },
+            { "setSelectedTheme", [this] { service().setSelectedTheme("Light"); } },
+            { "addWorkspacePath", [this] { service().addWorkspacePath("/x"); } },
+            { "removeWorkspacePath", [this] { service().removeWorkspacePath("/x"); } },
+            { "getImportedWorkspacePaths", [this] { service().getImportedWorkspacePaths(); } },
+            { "setSyncedWorkspaces", [this] { service().setSyncedWorkspaces({ "x" }); } },
+            { "addSyncedWorkspace", [this] { service().addSyncedWorkspace("x"); } },
+            { "removeSyncedWorkspace", [this] { service().removeSyncedWorkspace("x"); } },
+            { "getSyncedWorkspaces", [this] { service().getSyncedWorkspaces(); } },
+            { "getShowConfigFiles", [this] { service().getShowConfigFiles(); } },
+            { "setShowConfigFiles", [this] { service().setShowConfigFiles(true); } },
+            { "getDecryptedPassword", [this] { service().getDecryptedPassword(); } },
         };
         for (const auto &[name, operation] : operations) {
             bool threw = false;
@@ -230,7 +233,7 @@ private Q_SLOTS:
         // Copies already taken for this second and the next: the reset must pick a third name.
         const QDateTime now = QDateTime::currentDateTime();
         QStringList earlier;
-        for (const QDateTime &time : {now, now.addSecs(1)}) {
+        for (const QDateTime &time : { now, now.addSecs(1) }) {
             const QString name = configFile() + ".broken-" + time.toString("yyyyMMdd-HHmmss");
             test::writeTestFile(name, "earlier copy");
             earlier << name;

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "models/AppConfig.h"
+#include "common/TestSupport.h"
 #include "platform/Exception.h"
 
 #include <QtTest>
@@ -15,21 +15,21 @@ private Q_SLOTS:
     void defaultsFormat()
     {
         QCOMPARE(AppConfig().toJsonString(),
-                 QStringLiteral(R"({"selectedTheme":"Dark","workspacePaths":[],"serverUrl":"","email":"",)"
-                                R"("fileshash":"","repoId":"","token":"","syncedWorkspaces":[],"showConfigFiles":false})"));
+            QStringLiteral(R"({"selectedTheme":"Dark","workspacePaths":[],"serverUrl":"","email":"",)"
+                           R"("fileshash":"","repoId":"","token":"","syncedWorkspaces":[],"showConfigFiles":false})"));
     }
 
     void fullRecordFormat()
     {
         AppConfig config;
         config.selectedTheme = "Light";
-        config.workspacePaths = {"/home/ann/Notes", QStringLiteral("/home/ann/Été \"quoted\"")};
+        config.workspacePaths = { "/home/ann/Notes", QStringLiteral("/home/ann/Été \"quoted\"") };
         config.serverUrl = "http://127.0.0.1:8080";
         config.email = "ann@example.org";
         config.fileshash = "r7mk92tPB7Z4dTdq0APpHsuTk4/nRdw6a5EIU0lyM+4=";
         config.repoId = "repo-1";
         config.token = "secret";
-        config.syncedWorkspaces = {"Notes", "Work"};
+        config.syncedWorkspaces = { "Notes", "Work" };
         config.showConfigFiles = true;
 
         // The token is written encrypted; everything else unchanged, non-ASCII unescaped. (Two lines
@@ -56,18 +56,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("token");
         QTest::addColumn<bool>("showConfigFiles");
 
-        QTest::newRow("only the theme") << R"({"selectedTheme":"Light"})" << "Light" << QStringList() << ""
+        QTest::newRow("only the theme") << R"({"selectedTheme":"Light"})"
+                                        << "Light" << QStringList() << ""
                                         << "" << false;
         QTest::newRow("nulls everywhere")
             << R"({"selectedTheme":"Dark","workspacePaths":null,"serverUrl":null,"email":null,"fileshash":null,)"
                R"("repoId":null,"token":null,"syncedWorkspaces":null,"showConfigFiles":null})"
-            << "Dark" << QStringList() << "" << "" << false;
+            << "Dark" << QStringList() << ""
+            << "" << false;
         QTest::newRow("unknown members ignored")
             << R"({"legacy":{"x":1},"selectedTheme":"Ocean","email":"a@b.c","showConfigFiles":true})"
-            << "Ocean" << QStringList() << "a@b.c" << "" << true;
+            << "Ocean" << QStringList() << "a@b.c"
+            << "" << true;
         QTest::newRow("encrypted token")
             << R"({"selectedTheme":"Dark","workspacePaths":["/a","/a"],"token":"r7W/8WteY5wQBkkFqSjCNQ=="})"
-            << "Dark" << QStringList{"/a", "/a"} << "" << "secret" << false;
+            << "Dark" << QStringList { "/a", "/a" } << ""
+            << "secret" << false;
     }
 
     void tolerantReading()
@@ -90,8 +94,9 @@ private Q_SLOTS:
         for (const auto &item : written.items()) {
             keys << QString::fromStdString(item.key());
         }
-        QCOMPARE(keys, QStringList({"selectedTheme", "workspacePaths", "serverUrl", "email", "fileshash", "repoId",
-                                    "token", "syncedWorkspaces", "showConfigFiles"}));
+        QCOMPARE(keys,
+            QStringList({ "selectedTheme", "workspacePaths", "serverUrl", "email", "fileshash", "repoId", "token",
+                "syncedWorkspaces", "showConfigFiles" }));
     }
 
     void unencryptedTokenReadsAsEmpty()
@@ -108,12 +113,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("blamed");
-        QTest::newRow("not JSON") << "{selectedTheme: Dark}" << "parse";
-        QTest::newRow("empty") << "" << "parse";
-        QTest::newRow("an array") << R"(["Dark"])" << "object";
-        QTest::newRow("no selectedTheme") << R"({"email":"a@b.c"})" << "selectedTheme";
-        QTest::newRow("selectedTheme null") << R"({"selectedTheme":null})" << "selectedTheme";
-        QTest::newRow("selectedTheme number") << R"({"selectedTheme":1})" << "selectedTheme";
+        QTest::newRow("not JSON") << "{selectedTheme: Dark}"
+                                  << "parse";
+        QTest::newRow("empty") << ""
+                               << "parse";
+        QTest::newRow("an array") << R"(["Dark"])"
+                                  << "object";
+        QTest::newRow("no selectedTheme") << R"({"email":"a@b.c"})"
+                                          << "selectedTheme";
+        QTest::newRow("selectedTheme null") << R"({"selectedTheme":null})"
+                                            << "selectedTheme";
+        QTest::newRow("selectedTheme number") << R"({"selectedTheme":1})"
+                                              << "selectedTheme";
         QTest::newRow("showConfigFiles text") << R"({"selectedTheme":"Dark","showConfigFiles":"yes"})"
                                               << "showConfigFiles";
         QTest::newRow("showConfigFiles number") << R"({"selectedTheme":"Dark","showConfigFiles":1})"
@@ -124,9 +135,12 @@ private Q_SLOTS:
                                                 << "workspacePaths";
         QTest::newRow("syncedWorkspaces object") << R"({"selectedTheme":"Dark","syncedWorkspaces":{}})"
                                                  << "syncedWorkspaces";
-        QTest::newRow("serverUrl number") << R"({"selectedTheme":"Dark","serverUrl":8080})" << "serverUrl";
-        QTest::newRow("token list") << R"({"selectedTheme":"Dark","token":[]})" << "token";
-        QTest::newRow("fileshash bool") << R"({"selectedTheme":"Dark","fileshash":false})" << "fileshash";
+        QTest::newRow("serverUrl number") << R"({"selectedTheme":"Dark","serverUrl":8080})"
+                                          << "serverUrl";
+        QTest::newRow("token list") << R"({"selectedTheme":"Dark","token":[]})"
+                                    << "token";
+        QTest::newRow("fileshash bool") << R"({"selectedTheme":"Dark","fileshash":false})"
+                                        << "fileshash";
     }
 
     void strictReading()

@@ -1,6 +1,6 @@
+#include "services/PasswordCipher.h"
 #include "common/TestSupport.h"
 #include "models/AppConfig.h"
-#include "services/PasswordCipher.h"
 #include "services/PasswordSettings.h"
 
 #include <QtTest>
@@ -52,8 +52,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("short") << "secret" << "r7W/8WteY5wQBkkFqSjCNQ==";
-        QTest::newRow("15 bytes: one pad byte") << "fifteen-bytes!!" << "urm692tPB7t4dTdq0APpPg==";
+        QTest::newRow("short") << "secret"
+                               << "r7W/8WteY5wQBkkFqSjCNQ==";
+        QTest::newRow("15 bytes: one pad byte") << "fifteen-bytes!!"
+                                                << "urm692tPB7t4dTdq0APpPg==";
         QTest::newRow("16 bytes: a whole pad block") << "sixteen bytes!!!"
                                                      << "r7mk92tPB7Z4dTdq0APpHsuTk4/nRdw6a5EIU0lyM+4=";
         QTest::newRow("non-ASCII") << QStringLiteral("pässwörd€ 🔑") << "rBN48H1dqiBoaKGNDwI4oE8SjZH5W8IkdY8WTVdsLfA=";
@@ -113,14 +115,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not Base64") << "not base64!" << "not valid Base64";
-        QTest::newRow("inner space") << "r7W/8Wte Y5wQBkkFqSjCNQ==" << "not valid Base64";
+        QTest::newRow("not Base64") << "not base64!"
+                                    << "not valid Base64";
+        QTest::newRow("inner space") << "r7W/8Wte Y5wQBkkFqSjCNQ=="
+                                     << "not valid Base64";
         QTest::newRow("non-ASCII") << QStringLiteral("r7W/8WteY5wQBkkFqSjCNQ=é") << "not valid Base64";
-        QTest::newRow("5 bytes") << "r7iz8Xo=" << "16-byte blocks";
-        QTest::newRow("pad byte zero") << "prWu7C5aCPI6bjp7xgzmPw==" << "Invalid or corrupted pad block";
-        QTest::newRow("pad byte 17") << "rLG4o3pFBrZ2bTFoxgzmLg==" << "Invalid or corrupted pad block";
-        QTest::newRow("pad bytes differ") << "sbmk5moKGfd+aCphxAzJPQ==" << "Invalid or corrupted pad block";
-        QTest::newRow("token stored unencrypted") << "eyJhbGciOiJIUzI1NiJ9" << "16-byte blocks";
+        QTest::newRow("5 bytes") << "r7iz8Xo="
+                                 << "16-byte blocks";
+        QTest::newRow("pad byte zero") << "prWu7C5aCPI6bjp7xgzmPw=="
+                                       << "Invalid or corrupted pad block";
+        QTest::newRow("pad byte 17") << "rLG4o3pFBrZ2bTFoxgzmLg=="
+                                     << "Invalid or corrupted pad block";
+        QTest::newRow("pad bytes differ") << "sbmk5moKGfd+aCphxAzJPQ=="
+                                          << "Invalid or corrupted pad block";
+        QTest::newRow("token stored unencrypted") << "eyJhbGciOiJIUzI1NiJ9"
+                                                  << "16-byte blocks";
     }
 
     void rejectsBadStoredText()
@@ -143,12 +152,12 @@ private Q_SLOTS:
 
     void explicitSecretsMatchTheSettings()
     {
-        const PasswordSecrets secrets{QByteArray(TestKey), QByteArray(TestIv)};
+        const PasswordSecrets secrets { QByteArray(TestKey), QByteArray(TestIv) };
         const QByteArray encrypted = PasswordCipher::encryptBytes("secret", secrets);
         QCOMPARE(encrypted.toBase64(), QByteArray("r7W/8WteY5wQBkkFqSjCNQ=="));
         QCOMPARE(PasswordCipher::decryptBytes(encrypted, secrets), QByteArray("secret"));
         // Another key gives another text, and the original does not come back with it.
-        const PasswordSecrets other{QByteArray(32, 'k'), QByteArray(TestIv)};
+        const PasswordSecrets other { QByteArray(32, 'k'), QByteArray(TestIv) };
         QVERIFY(PasswordCipher::encryptBytes("secret", other) != encrypted);
     }
 

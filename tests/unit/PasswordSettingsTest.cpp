@@ -1,7 +1,7 @@
+#include "services/PasswordSettings.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "services/PasswordCipher.h"
-#include "services/PasswordSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,8 +51,8 @@ private Q_SLOTS:
         expectPrintable(first.key, 32);
         expectPrintable(first.iv, 15);
 
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         const QFileDevice::Permissions mode = QFile::permissions(path);
         QVERIFY(mode.testFlag(QFileDevice::ReadOwner) && mode.testFlag(QFileDevice::WriteOwner));
         QVERIFY(!(mode & others));

@@ -7,18 +7,16 @@
 using namespace quillbay;
 
 namespace {
-const char *const DarkJson =
-    R"({"name":"Dark","isDark":true,"primary":4288651167,"background":4279834905,"backgroundImagePath":null,)"
-    R"("surface":4284507277,"surfaceVariant":4280559675,"textPrimary":4294176755,"textSecondary":4287993237,)"
-    R"("textDisabled":4283850633,"iconColor":4288848546,"containerColor":4280624421,"containerColor1":4281216558,)"
-    R"("containerColor2":4281479730,"buttonBackgroundColor":4284045657,"error":4294407822,"success":4288597610,)"
-    R"("warning":4292915048,"info":4286227191})";
+const char *const DarkJson
+    = R"({"name":"Dark","isDark":true,"primary":4288651167,"background":4279834905,"backgroundImagePath":null,)"
+      R"("surface":4284507277,"surfaceVariant":4280559675,"textPrimary":4294176755,"textSecondary":4287993237,)"
+      R"("textDisabled":4283850633,"iconColor":4288848546,"containerColor":4280624421,"containerColor1":4281216558,)"
+      R"("containerColor2":4281479730,"buttonBackgroundColor":4284045657,"error":4294407822,"success":4288597610,)"
+      R"("warning":4292915048,"info":4286227191})";
 
-const QStringList Keys = {"name",          "isDark",          "primary",         "background",
-                          "backgroundImagePath", "surface",   "surfaceVariant",  "textPrimary",
-                          "textSecondary", "textDisabled",    "iconColor",       "containerColor",
-                          "containerColor1", "containerColor2", "buttonBackgroundColor", "error",
-                          "success",       "warning",         "info"};
+const QStringList Keys = { "name", "isDark", "primary", "background", "backgroundImagePath", "surface",
+    "surfaceVariant", "textPrimary", "textSecondary", "textDisabled", "iconColor", "containerColor", "containerColor1",
+    "containerColor2", "buttonBackgroundColor", "error", "success", "warning", "info" };
 } // namespace
 
 class ThemeModelTest : public QObject
@@ -45,7 +43,7 @@ private Q_SLOTS:
     void roundTripKeepsEveryField()
     {
         ThemeModel theme = BuiltInThemes::light().copyWith(
-            {.name = QStringLiteral("Été"), .backgroundImagePath = QStringLiteral("background_image.png")});
+            { .name = QStringLiteral("Été"), .backgroundImagePath = QStringLiteral("background_image.png") });
         const ThemeModel back = ThemeModel::fromJson(parseJson(dumpJson(theme.toJson())));
         QCOMPARE(back, theme);
         QCOMPARE(back.backgroundImagePath, std::optional<QString>("background_image.png"));
@@ -120,10 +118,10 @@ private Q_SLOTS:
         const ThemeModel dark = BuiltInThemes::dark();
         QCOMPARE(dark.copyWith({}), dark);
 
-        const ThemeModel changed = dark.copyWith({.name = QStringLiteral("Ocean"),
-                                                  .primary = 0xFF112233,
-                                                  .backgroundImagePath = QStringLiteral("background_image"),
-                                                  .info = 0x80FFFFFF});
+        const ThemeModel changed = dark.copyWith({ .name = QStringLiteral("Ocean"),
+            .primary = 0xFF112233,
+            .backgroundImagePath = QStringLiteral("background_image"),
+            .info = 0x80FFFFFF });
         QCOMPARE(changed.name, QStringLiteral("Ocean"));
         QCOMPARE(changed.primary, 0xFF112233u);
         QCOMPARE(changed.info, 0x80FFFFFFu);
@@ -132,11 +130,11 @@ private Q_SLOTS:
         QCOMPARE(changed.isDark, true);
 
         // Not giving the marker keeps it; clearing it removes it, even if a new one is given too.
-        QCOMPARE(changed.copyWith({.surface = 1}).backgroundImagePath, changed.backgroundImagePath);
-        QVERIFY(!changed.copyWith({.clearBackgroundImage = true}).backgroundImagePath);
-        QVERIFY(!changed.copyWith({.backgroundImagePath = QStringLiteral("x"), .clearBackgroundImage = true})
+        QCOMPARE(changed.copyWith({ .surface = 1 }).backgroundImagePath, changed.backgroundImagePath);
+        QVERIFY(!changed.copyWith({ .clearBackgroundImage = true }).backgroundImagePath);
+        QVERIFY(!changed.copyWith({ .backgroundImagePath = QStringLiteral("x"), .clearBackgroundImage = true })
                      .backgroundImagePath);
-        QCOMPARE(BuiltInThemes::light().copyWith({.name = QStringLiteral("Dark copy")}).isDark, false);
+        QCOMPARE(BuiltInThemes::light().copyWith({ .name = QStringLiteral("Dark copy") }).isDark, false);
     }
 };
 

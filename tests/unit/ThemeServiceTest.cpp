@@ -1,10 +1,10 @@
+#include "services/ThemeService.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "services/AppConfigService.h"
 #include "services/BuiltInThemes.h"
 #include "services/FileManager.h"
-#include "services/ThemeService.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -18,16 +18,16 @@
 using namespace quillbay;
 
 namespace {
-const QByteArray DarkJson =
-    R"({"name":"Dark","isDark":true,"primary":4288651167,"background":4279834905,"backgroundImagePath":null,)"
-    R"("surface":4284507277,"surfaceVariant":4280559675,"textPrimary":4294176755,"textSecondary":4287993237,)"
-    R"("textDisabled":4283850633,"iconColor":4288848546,"containerColor":4280624421,"containerColor1":4281216558,)"
-    R"("containerColor2":4281479730,"buttonBackgroundColor":4284045657,"error":4294407822,"success":4288597610,)"
-    R"("warning":4292915048,"info":4286227191})";
+const QByteArray DarkJson
+    = R"({"name":"Dark","isDark":true,"primary":4288651167,"background":4279834905,"backgroundImagePath":null,)"
+      R"("surface":4284507277,"surfaceVariant":4280559675,"textPrimary":4294176755,"textSecondary":4287993237,)"
+      R"("textDisabled":4283850633,"iconColor":4288848546,"containerColor":4280624421,"containerColor1":4281216558,)"
+      R"("containerColor2":4281479730,"buttonBackgroundColor":4284045657,"error":4294407822,"success":4288597610,)"
+      R"("warning":4292915048,"info":4286227191})";
 
 ThemeModel ocean()
 {
-    return BuiltInThemes::dark().copyWith({.name = QStringLiteral("Ocean"), .primary = 0xFF3366CC});
+    return BuiltInThemes::dark().copyWith({ .name = QStringLiteral("Ocean"), .primary = 0xFF3366CC });
 }
 } // namespace
 
@@ -55,7 +55,7 @@ private:
 
     QStringList backgroundFiles(const QString &name) const
     {
-        return QDir(themeFolder(name)).entryList({"background_image*"}, QDir::Files, QDir::Name);
+        return QDir(themeFolder(name)).entryList({ "background_image*" }, QDir::Files, QDir::Name);
     }
 
 private Q_SLOTS:
@@ -84,7 +84,7 @@ private Q_SLOTS:
     void builtInsAreRestoredAtEveryStart()
     {
         themes().saveTheme(BuiltInThemes::dark().copyWith(
-            {.primary = 0xFF000001, .backgroundImagePath = QStringLiteral("background_image")}));
+            { .primary = 0xFF000001, .backgroundImagePath = QStringLiteral("background_image") }));
         test::writeTestFile(themeFile("Light"), "not json");
         themes().initialize();
         QCOMPARE(test::readTestFile(themeFile("Dark")), DarkJson);
@@ -184,7 +184,8 @@ private Q_SLOTS:
         QVERIFY(!names.contains("notes.txt"));
         QVERIFY(!names.contains("Linked"));
         names.sort();
-        QStringList onDisk = QDir(themesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+        QStringList onDisk
+            = QDir(themesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
         onDisk.sort();
         QCOMPARE(names, onDisk);
     }
@@ -211,8 +212,9 @@ private Q_SLOTS:
         QSignalSpy changed(&themes(), &ThemeService::currentThemeChanged);
 
         themes().setBackgroundImage(ocean(), picture("Holiday.JPG", "jpeg bytes"));
-        QCOMPARE(backgroundFiles("Ocean"), QStringList({"background_image.JPG"}));
-        QCOMPARE(test::readTestFile(Paths::join(themeFolder("Ocean"), "background_image.JPG")), QByteArray("jpeg bytes"));
+        QCOMPARE(backgroundFiles("Ocean"), QStringList({ "background_image.JPG" }));
+        QCOMPARE(
+            test::readTestFile(Paths::join(themeFolder("Ocean"), "background_image.JPG")), QByteArray("jpeg bytes"));
         const ThemeModel stored = themes().loadTheme("Ocean");
         QCOMPARE(stored.backgroundImagePath, std::optional<QString>("background_image"));
         QCOMPARE(themes().getBackgroundImageFile(stored), Paths::join(themeFolder("Ocean"), "background_image.JPG"));
@@ -220,12 +222,12 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
 
         themes().setBackgroundImage(stored, picture("sunset.png", "png bytes"));
-        QCOMPARE(backgroundFiles("Ocean"), QStringList({"background_image.png"}));
+        QCOMPARE(backgroundFiles("Ocean"), QStringList({ "background_image.png" }));
         QCOMPARE(themes().getBackgroundImageFile(stored), Paths::join(themeFolder("Ocean"), "background_image.png"));
 
         // A file without an extension is copied under the bare name.
         themes().setBackgroundImage(stored, picture("noextension", "raw"));
-        QCOMPARE(backgroundFiles("Ocean"), QStringList({"background_image"}));
+        QCOMPARE(backgroundFiles("Ocean"), QStringList({ "background_image" }));
     }
 
     void choosingTheCurrentImageAgainKeepsIt()
@@ -262,13 +264,13 @@ private Q_SLOTS:
         test::writeTestFile(Paths::join(themeFolder("Ocean"), "background_image.gif"), "gif");
         QSignalSpy changed(&themes(), &ThemeService::currentThemeChanged);
         themes().removeBackgroundImage(ocean());
-        QCOMPARE(backgroundFiles("Ocean"), QStringList({"background_image.gif"}));
+        QCOMPARE(backgroundFiles("Ocean"), QStringList({ "background_image.gif" }));
         QCOMPARE(changed.count(), 0);
     }
 
     void backgroundImageLookup()
     {
-        const ThemeModel marked = ocean().copyWith({.backgroundImagePath = QStringLiteral("background_image")});
+        const ThemeModel marked = ocean().copyWith({ .backgroundImagePath = QStringLiteral("background_image") });
         themes().saveTheme(marked);
         for (const QString &name : backgroundFiles("Ocean")) {
             QVERIFY(QFile::remove(Paths::join(themeFolder("Ocean"), name)));
@@ -284,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(themes().getBackgroundImageFile(ocean()), QString());
         QCOMPARE(themes().getBackgroundImageFile(marked), Paths::join(themeFolder("Ocean"), "background_image.webp"));
         // No folder: nothing.
-        QCOMPARE(themes().getBackgroundImageFile(marked.copyWith({.name = QStringLiteral("Gone")})), QString());
+        QCOMPARE(themes().getBackgroundImageFile(marked.copyWith({ .name = QStringLiteral("Gone") })), QString());
     }
 
     void unsafeNamesAreRefused_data()
@@ -304,16 +306,17 @@ private Q_SLOTS:
         // A marked theme whose name points at the config folder itself, where a picture lies.
         test::writeTestFile(Paths::join(configFolder(), "background_image.png"), "not a theme's");
         const ThemeModel theme = BuiltInThemes::dark().copyWith(
-            {.name = name, .backgroundImagePath = QStringLiteral("background_image")});
+            { .name = name, .backgroundImagePath = QStringLiteral("background_image") });
         const QString source = picture("safe.png", "png");
-        const QStringList before = QDir(configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList before
+            = QDir(configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         const QList<std::pair<const char *, std::function<void()>>> operations = {
-            {"loadTheme", [&] { themes().loadTheme(name); }},
-            {"saveTheme", [&] { themes().saveTheme(theme); }},
-            {"deleteTheme", [&] { themes().deleteTheme(name); }},
-            {"setBackgroundImage", [&] { themes().setBackgroundImage(theme, source); }},
-            {"removeBackgroundImage", [&] { themes().removeBackgroundImage(theme); }},
+            { "loadTheme", [&] { themes().loadTheme(name); } },
+            { "saveTheme", [&] { themes().saveTheme(theme); } },
+            { "deleteTheme", [&] { themes().deleteTheme(name); } },
+            { "setBackgroundImage", [&] { themes().setBackgroundImage(theme, source); } },
+            { "removeBackgroundImage", [&] { themes().removeBackgroundImage(theme); } },
         };
         for (const auto &[operation, call] : operations) {
             try {
