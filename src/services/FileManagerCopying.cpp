@@ -1,0 +1,221 @@
+// Duplicating, copying to the clipboard and pasting: the file manager's operations that copy
+// files, kept apart from set-up and the single-step changes.
+
+#include "services/FileManager.h"
+
+#include "platform/Background.h"
+#include "platform/Console.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
+#include "services/ClipboardService.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace quillbay {
+
+namespace {
+
+bool nameTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void copyFileBlocking(const QString &source, const QString &target)
+{
+    QFile file(source);
+    if (!file.copy(target)) {
+        throw Exception(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, file.errorString()));
+    }
+}
+
+struct TreeEntry {
+    QString relativePath; // below the copied folder, joined with the platform's separator
+    bool isFolder = false;
+};
+
+// The whole tree is listed before anything is written, so that copying a folder into itself
+// (pasting it into one of its own subfolders) copies what was there and then stops, instead of
+// descending into the copy it is making.
+void listTree(const QString &folder, const QString &relative, std::vector<TreeEntry> &entries)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink()) {
+            continue;
+        }
+        const QString name = it.fileName();
+        const QString path = relative.isEmpty() ? name : Paths::join(relative, name);
+        if (info.isDir()) {
+            entries.push_back({path, true});
+            listTree(Paths::join(folder, name), path, entries);
+        } else if (info.isFile()) {
+            entries.push_back({path, false});
+        }
+    }
+}
+
+void copyFolderBlocking(const QString &source, const QString &target)
+{
+    if (!QFileInfo(source).isDir()) {
+        throw Exception(QStringLiteral("Cannot copy %1: the folder does not exist").arg(source));
+    }
+    std::vector<TreeEntry> entries;
+    listTree(source, QString(), entries);
+    createFolderWithParents(target);
+    for (const TreeEntry &entry : entries) {
+        const QString to = Paths::join(target, entry.relativePath);
+        if (entry.isFolder) {
+            createFolderWithParents(to);
+        } else {
+            copyFileBlocking(Paths::join(source, entry.relativePath), to);
+        }
+    }
+}
+
+// "{base}_copy{n}{extension}" for n = 1, 2, ...; the first free one.
+QString numberedCopy(const QString &folder, const QString &name)
+{
+    const QString base = Paths::baseName(name);
+    const QString extension = Paths::extension(name);
+    for (int n = 1;; ++n) {
+        const QString candidate = Paths::join(folder, QStringLiteral("%1_copy%2%3").arg(base).arg(n).arg(extension));
+        if (!nameTaken(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+std::string requireText(const Json &entry, const char *key)
+{
+    const auto member = entry.find(key);
+    if (member == entry.end() || !member->is_string()) {
+        throw Exception(QStringLiteral("The clipboard entry has no text \"%1\"").arg(QLatin1String(key)));
+    }
+    return member->get<std::string>();
+}
+
+} // namespace
+
+QCoro::Task<void> FileManager::_copyDirectoryRecursively(const QString &source, const QString &target)
+{
+    const QString from = source;
+    const QString to = target;
+    const auto copy = [from, to] { copyFolderBlocking(from, to); };
+    co_await runInBackground(copy);
+}
+
+QCoro::Task<void> FileManager::duplicateFile(const QString &entity)
+{
+    const QString source = entity;
+    try {
+        const QFileInfo info(source);
+        if (!info.exists()) {
+            throw Exception(QStringLiteral("%1: no such file or folder").arg(source));
+        }
+        const QString parent = Paths::parentOf(source);
+        const QString name = Paths::lastSegment(source);
+        const QString base = Paths::baseName(name);
+        const QString extension = Paths::extension(name);
+        QString target = Paths::join(parent, base + QStringLiteral("_copy") + extension);
+        if (nameTaken(target)) {
+            target = numberedCopy(parent, name);
+        }
+        if (info.isDir()) {
+            co_await _copyDirectoryRecursively(source, target);
+        } else {
+            const auto copy = [source, target] { copyFileBlocking(source, target); };
+            co_await runInBackground(copy);
+        }
+        showSnackBar(QStringLiteral("File duplicated: %1").arg(Paths::lastSegment(target)), false);
+    } catch (const std::exception &error) {
+        showSnackBar(QStringLiteral("Failed to duplicate file: %1").arg(errorText(error)), true);
+    }
+}
+
+QCoro::Task<void> FileManager::copyFileToClipboard(const QString &entity)
+{
+    const QString source = entity;
+    try {
+        ClipboardService::instance().copyFile(source);
+        showSnackBar(QStringLiteral("File copied to clipboard: %1").arg(Paths::lastSegment(source)), false);
+    } catch (const std::exception &error) {
+        showSnackBar(QStringLiteral("Failed to copy file to clipboard: %1").arg(errorText(error)), true);
+    }
+    co_return;
+}
+
+QCoro::Task<void> FileManager::pasteFilesFromClipboard(const QString &folder)
+{
+    const QString targetFolder = folder;
+    try {
+        const ClipboardService &clipboard = ClipboardService::instance();
+        if (!clipboard.hasFileData()) {
+            showSnackBar(QStringLiteral("No file data in clipboard"), true);
+            co_return;
+        }
+        const std::optional<Json> payload = clipboard.getFileData();
+        const std::vector<Json> entries = ClipboardService::entriesOf(payload);
+        if (entries.empty()) {
+            showSnackBar(QStringLiteral("No valid file data in clipboard"), true);
+            co_return;
+        }
+        const bool fromPlainText = payload && payload->value("type", Json()) == "system_files";
+
+        int successes = 0;
+        int failures = 0;
+        for (const Json &entry : entries) {
+            try {
+                const QString path = fromStd(requireText(entry, "path"));
+                const QString name = fromStd(requireText(entry, "name"));
+                bool isDirectory = entry.value("isDirectory", false);
+                if (fromPlainText || !entry.contains("isDirectory")) {
+                    isDirectory = QFileInfo(path).isDir();
+                }
+                const QFileInfo source(path);
+                if (isDirectory ? !source.isDir() : !source.isFile()) {
+                    ++failures;
+                    continue;
+                }
+                // The name comes from the clipboard, which any program can write: it must not
+                // lead out of the target folder.
+                Paths::requirePlainName(name);
+                QString target = Paths::join(targetFolder, name);
+                if (nameTaken(target)) {
+                    target = numberedCopy(targetFolder, name);
+                }
+                if (isDirectory) {
+                    co_await _copyDirectoryRecursively(path, target);
+                } else {
+                    const auto copy = [path, target] { copyFileBlocking(path, target); };
+                    co_await runInBackground(copy);
+                }
+                ++successes;
+            } catch (const std::exception &error) {
+                Console::log(QStringLiteral("Error pasting file: %1").arg(errorText(error)));
+                ++failures;
+            }
+        }
+
+        if (successes == 0) {
+            showSnackBar(QStringLiteral("Failed to paste any files"), true);
+        } else {
+            QString message = QStringLiteral("Successfully pasted %1 file(s)").arg(successes);
+            if (failures > 0) {
+                message += QStringLiteral(" (%1 failed)").arg(failures);
+            }
+            showSnackBar(message, false);
+        }
+    } catch (const std::exception &error) {
+        showSnackBar(QStringLiteral("Failed to paste files: %1").arg(errorText(error)), true);
+    }
+}
+
+} // namespace quillbay

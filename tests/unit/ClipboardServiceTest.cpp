@@ -1,0 +1,190 @@
+#include "common/TestSupport.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+#include "services/ClipboardService.h"
+#include "utils/TimeFormat.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace quillbay;
+
+class ClipboardServiceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::TestDocuments m_documents;
+
+    ClipboardService &service() { return ClipboardService::instance(); }
+    static void setClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+    static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+private Q_SLOTS:
+    void oneInstance() { QCOMPARE(&ClipboardService::instance(), &service()); }
+
+    void copyingAFolder()
+    {
+        const QString folder = Paths::join(m_documents.path(), "Ideas");
+        QVERIFY(QDir().mkpath(folder));
+
+        service().copyFile(folder);
+
+        const QString text = clipboardText();
+        QVERIFY(!text.contains('\n'));
+        const Json payload = parseJson(text.toUtf8());
+        QStringList keys;
+        for (const auto &[key, value] : payload.items()) {
+            keys << QString::fromStdString(key);
+        }
+        QCOMPARE(keys, (QStringList {"type", "path", "name", "isDirectory", "size", "modified"}));
+        QCOMPARE(payload["type"], "file");
+        QCOMPARE(fromStd(payload["path"]), folder);
+        QCOMPARE(payload["name"], "Ideas");
+        QCOMPARE(payload["isDirectory"], true);
+        QVERIFY(payload["size"].is_null());
+        QVERIFY(text.contains(R"("isDirectory":true,"size":null)"));
+
+        QVERIFY(service().hasFileData());
+        const std::vector<Json> entries = service().getMultipleFilesData();
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front(), payload);
+    }
+
+    void copyingAFile()
+    {
+        const QString file = Paths::join(m_documents.path(), "b.txt");
+        test::writeTestFile(file, "12345");
+
+        service().copyFile(file);
+
+        const Json payload = parseJson(clipboardText().toUtf8());
+        QCOMPARE(payload["isDirectory"], false);
+        QCOMPARE(payload["size"], 5);
+        const QString modified = fromStd(payload["modified"]);
+        static const QRegularExpression form(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?$)");
+        QVERIFY2(form.match(modified).hasMatch(), qPrintable(modified));
+        const std::optional<QDateTime> parsed = TimeFormat::parseIso(modified);
+        QVERIFY(parsed.has_value());
+        QCOMPARE(parsed->toMSecsSinceEpoch(), QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    }
+
+    void copyingSomethingMissingFails()
+    {
+        setClipboard("before");
+        try {
+            service().copyFile(Paths::join(m_documents.path(), "ghost.md"));
+            QFAIL("copyFile did not fail");
+        } catch (const Exception &error) {
+            QVERIFY2(error.message().startsWith("Failed to copy file to clipboard: "), qPrintable(error.message()));
+        }
+        QCOMPARE(clipboardText(), QStringLiteral("before"));
+    }
+
+    void plainTextPaths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("drive paths around a blank line")
+            << "C:\\a\\b.txt\n\nD:\\c.md" << QStringList {"C:\\a\\b.txt", "D:\\c.md"} << QStringList {"C:\\a\\b.txt", "D:\\c.md"};
+        QTest::newRow("carriage returns and spaces trimmed")
+            << "\r\n  C:\\x.txt \t\r\n\r\n" << QStringList {"C:\\x.txt"} << QStringList {"C:\\x.txt"};
+        QTest::newRow("network path") << "\\\\server\\share" << QStringList {"\\\\server\\share"} << QStringList {"\\\\server\\share"};
+        QTest::newRow("relative with backslash") << "notes\\list.txt" << QStringList {"notes\\list.txt"} << QStringList {"notes\\list.txt"};
+        QTest::newRow("quoted path kept with quotes")
+            << "\"C:\\a b\\c.txt\"" << QStringList {"\"C:\\a b\\c.txt\""} << QStringList {"\"C:\\a b\\c.txt\""};
+        QTest::newRow("absolute path here") << "/home/user/notes.md" << QStringList {"/home/user/notes.md"} << QStringList {"notes.md"};
+        QTest::newRow("file URI") << "file:///tmp/a%20b.txt" << QStringList {"/tmp/a b.txt"} << QStringList {"a b.txt"};
+        QTest::newRow("file URI for localhost") << "file://localhost/tmp/c.md" << QStringList {"/tmp/c.md"} << QStringList {"c.md"};
+        QTest::newRow("valid lines among prose")
+            << "copied these:\n/srv/x.md\nhttps://example.invalid\\y\n/srv/z"
+            << QStringList {"/srv/x.md", "/srv/z"} << QStringList {"x.md", "z"};
+        QTest::newRow("a system_files object is tested as a path")
+            << R"({"type":"system_files","files":[{"path":"C:\\a"}]})"
+            << QStringList {R"({"type":"system_files","files":[{"path":"C:\\a"}]})"}
+            << QStringList {R"({"type":"system_files","files":[{"path":"C:\\a"}]})"};
+    }
+
+    void plainTextPaths()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, names);
+        setClipboard(text);
+
+        QVERIFY(service().hasFileData());
+        const std::optional<Json> payload = service().getFileData();
+        QVERIFY(payload.has_value());
+        QCOMPARE((*payload)["type"], "system_files");
+        QStringList foundPaths;
+        QStringList foundNames;
+        for (const Json &entry : service().getMultipleFilesData()) {
+            QCOMPARE(entry["isDirectory"], false);
+            foundPaths << fromStd(entry["path"]);
+            foundNames << fromStd(entry["name"]);
+        }
+        QCOMPARE(foundPaths, paths);
+        QCOMPARE(foundNames, names);
+    }
+
+    void nothingToPaste_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("only line breaks") << "\r\n\n\r";
+        QTest::newRow("prose") << "Remember to buy milk.";
+        QTest::newRow("http with backslashes") << "http://host\\a\\b";
+        QTest::newRow("https") << "https://host\\a";
+        QTest::newRow("ftp") << "ftp://host\\a";
+        QTest::newRow("forward slashes after a drive") << "C:/a/b.txt";
+        QTest::newRow("single backslash") << "\\";
+        QTest::newRow("single slash") << "/";
+        QTest::newRow("file URI with a remote host") << "file://server/share/x.md";
+        QTest::newRow("JSON without a known type") << R"({"type":"folder","path":"x"})";
+        QTest::newRow("JSON array") << R"(["a","b"])";
+    }
+
+    void nothingToPaste()
+    {
+        QFETCH(QString, text);
+        setClipboard(text);
+        QVERIFY(!service().hasFileData());
+        QVERIFY(!service().getFileData().has_value());
+        QVERIFY(service().getMultipleFilesData().empty());
+    }
+
+    void ownPayloadsAreTakenAsTheyAre()
+    {
+        const QString multiple = R"({"type":"multiple_files","files":[{"path":"/a","name":"a"},{"path":"/b","name":"b","isDirectory":true}],"extra":1})";
+        setClipboard(multiple);
+        QVERIFY(service().hasFileData());
+        QCOMPARE(service().getFileData().value(), parseJson(multiple.toUtf8()));
+        const std::vector<Json> entries = service().getMultipleFilesData();
+        QCOMPARE(entries.size(), size_t(2));
+        QCOMPARE(entries[1]["isDirectory"], true);
+
+        // A "file" payload is its own single entry, whatever else it holds.
+        const QString file = R"({"type":"file","path":"/x","name":"x"})";
+        setClipboard(file);
+        QCOMPARE(service().getMultipleFilesData(), std::vector<Json> {parseJson(file.toUtf8())});
+
+        setClipboard(R"({"type":"multiple_files","files":"not an array"})");
+        QVERIFY(service().hasFileData());
+        QVERIFY(service().getMultipleFilesData().empty());
+    }
+
+    void anEntryThatIsNotAnObjectFails()
+    {
+        setClipboard(R"({"type":"multiple_files","files":[{"path":"/a","name":"a"},"oops"]})");
+        QVERIFY(service().hasFileData());
+        QVERIFY_THROWS_EXCEPTION(Exception, service().getMultipleFilesData());
+    }
+};
+
+QTEST_MAIN(ClipboardServiceTest)
+#include "ClipboardServiceTest.moc"

@@ -1,0 +1,278 @@
+#include "common/TestSupport.h"
+#include "platform/NavigatorKey.h"
+#include "platform/Paths.h"
+#include "services/FileManager.h"
+#include "utils/Json.h"
+
+#include <QClipboard>
+#include <QCoroTask>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QtTest>
+
+using namespace quillbay;
+
+namespace {
+
+struct Message {
+    QString text;
+    bool isError = false;
+};
+
+// Every file below the folder with its content, keyed by the path below the folder.
+QMap<QString, QByteArray> treeOf(const QString &folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(folder.size() + 1);
+        tree.insert(relative, it.fileInfo().isDir() ? QByteArray("<folder>") : test::readTestFile(path));
+    }
+    return tree;
+}
+
+} // namespace
+
+class FileManagerCopyingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::TestDocuments m_documents;
+    test::ConsoleCapture m_console;
+    QList<Message> m_messages;
+    QString m_folder;
+
+    FileManager &manager() { return FileManager::instance(); }
+    QString path(const QString &name) const { return Paths::join(m_folder, name); }
+
+    Message lastMessage() const { return m_messages.isEmpty() ? Message {} : m_messages.last(); }
+    void setClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoro::waitFor(manager().initialize());
+        navigatorKey().setPresenter(this, [this](const QString &message, bool isError) { m_messages.append({message, isError}); });
+        m_folder = Paths::join(m_documents.workspacesFolder(), "Copies");
+    }
+
+    void init()
+    {
+        QVERIFY(QDir(m_folder).removeRecursively());
+        QVERIFY(QDir().mkpath(m_folder));
+        m_messages.clear();
+        m_console.clear();
+    }
+
+    void duplicatingAFileThreeTimes()
+    {
+        const QByteArray content("# notes\n\0binary\xff", 16);
+        test::writeTestFile(path("notes.md"), content);
+
+        for (int i = 0; i < 3; ++i) {
+            QCoro::waitFor(manager().duplicateFile(path("notes.md")));
+        }
+
+        const QStringList expected {"notes_copy.md", "notes_copy1.md", "notes_copy2.md"};
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(test::readTestFile(path(expected[i])), content);
+            QCOMPARE(m_messages[i].text, "File duplicated: " + expected[i]);
+            QVERIFY(!m_messages[i].isError);
+        }
+        QCOMPARE(m_messages.size(), 3);
+    }
+
+    void duplicatingNamesWithoutExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("no dot") << "README" << "README_copy";
+        QTest::newRow("leading dot") << ".env" << ".env_copy";
+        QTest::newRow("two dots") << "a.tar.gz" << "a.tar_copy.gz";
+    }
+
+    void duplicatingNamesWithoutExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, copy);
+        test::writeTestFile(path(name), "x");
+        QCoro::waitFor(manager().duplicateFile(path(name)));
+        QCOMPARE(test::readTestFile(path(copy)), QByteArray("x"));
+        QCOMPARE(lastMessage().text, "File duplicated: " + copy);
+    }
+
+    void duplicatingAFolderCopiesItsContents()
+    {
+        const QString s = Paths::separator();
+        test::writeTestFile(path("Ideas" + s + "a.md"), "a");
+        test::writeTestFile(path("Ideas" + s + ".config" + s + ".workspace"), "hash");
+        test::writeTestFile(path("Ideas" + s + "deep" + s + "er" + s + "b.bin"), QByteArray(70000, 'b'));
+        QVERIFY(QDir().mkpath(path("Ideas" + s + "empty")));
+        const QMap<QString, QByteArray> original = treeOf(path("Ideas"));
+        // Links inside the folder are not copied.
+        QVERIFY(QFile::link(path("Ideas" + s + "a.md"), path("Ideas" + s + "link.md")));
+
+        QCoro::waitFor(manager().duplicateFile(path("Ideas")));
+
+        QCOMPARE(treeOf(path("Ideas_copy")), original);
+        QCOMPARE(lastMessage().text, QStringLiteral("File duplicated: Ideas_copy"));
+        QVERIFY(!lastMessage().isError);
+    }
+
+    void duplicatingSomethingMissingFails()
+    {
+        QCoro::waitFor(manager().duplicateFile(path("ghost.md")));
+        QVERIFY2(lastMessage().text.startsWith("Failed to duplicate file: "), qPrintable(lastMessage().text));
+        QVERIFY(lastMessage().isError);
+        QVERIFY(!QFileInfo::exists(path("ghost_copy.md")));
+    }
+
+    void pastingTwiceIntoItsOwnFolder()
+    {
+        test::writeTestFile(path("a.txt"), "payload");
+        QCoro::waitFor(manager().copyFileToClipboard(path("a.txt")));
+        QCOMPARE(lastMessage().text, QStringLiteral("File copied to clipboard: a.txt"));
+        QVERIFY(!lastMessage().isError);
+
+        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
+        QVERIFY(!lastMessage().isError);
+        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+
+        QCOMPARE(test::readTestFile(path("a_copy1.txt")), QByteArray("payload"));
+        QCOMPARE(test::readTestFile(path("a_copy2.txt")), QByteArray("payload"));
+        QVERIFY(!QFileInfo::exists(path("a_copy.txt")));
+    }
+
+    void pastingIntoAnotherFolderKeepsTheName()
+    {
+        test::writeTestFile(path("b.txt"), "b");
+        QVERIFY(QDir().mkpath(path("Target")));
+        QCoro::waitFor(manager().copyFileToClipboard(path("b.txt")));
+        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+        QCOMPARE(test::readTestFile(Paths::join(path("Target"), "b.txt")), QByteArray("b"));
+    }
+
+    void pastingPlainTextPathsCountsFailures()
+    {
+        const QString s = Paths::separator();
+        test::writeTestFile(path("Source" + s + "inner" + s + "x.md"), "x");
+        test::writeTestFile(path("Source" + s + "y.md"), "y");
+        QVERIFY(QDir().mkpath(path("Target")));
+        setClipboard(path("Source") + "\n" + path("missing.md") + "\n");
+
+        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+
+        QCOMPARE(treeOf(Paths::join(path("Target"), "Source")), treeOf(path("Source")));
+        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s) (1 failed)"));
+        QVERIFY(!lastMessage().isError);
+    }
+
+    void pastingOnlyMissingPathsFails()
+    {
+        setClipboard(path("gone.md") + "\r\n" + path("GoneFolder"));
+        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
+        QVERIFY(lastMessage().isError);
+        QCOMPARE(treeOf(m_folder), (QMap<QString, QByteArray>()));
+    }
+
+    void pastingProseReportsNoFileData()
+    {
+        setClipboard("Just a sentence someone copied.");
+        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCOMPARE(lastMessage().text, QStringLiteral("No file data in clipboard"));
+        QVERIFY(lastMessage().isError);
+    }
+
+    void pastingAPayloadWithoutEntries()
+    {
+        setClipboard(R"({"type":"multiple_files","files":[]})");
+        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCOMPARE(lastMessage().text, QStringLiteral("No valid file data in clipboard"));
+        QVERIFY(lastMessage().isError);
+    }
+
+    void pastingAPayloadWithABadEntry()
+    {
+        setClipboard(R"({"type":"multiple_files","files":[42]})");
+        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QVERIFY2(lastMessage().text.startsWith("Failed to paste files: "), qPrintable(lastMessage().text));
+        QVERIFY(lastMessage().isError);
+    }
+
+    void pastingDecidesTheKindFromTheDiskWhenNotGiven()
+    {
+        const QString s = Paths::separator();
+        test::writeTestFile(path("Dir" + s + "f.md"), "f");
+        test::writeTestFile(path("plain.md"), "p");
+        QVERIFY(QDir().mkpath(path("Target")));
+        Json files = Json::array();
+        files.push_back({{"path", toStd(path("Dir"))}, {"name", "Dir"}});
+        files.push_back({{"path", toStd(path("plain.md"))}, {"name", "plain.md"}, {"isDirectory", false}});
+        // Claimed to be a folder, but it is a file: nothing of that kind exists there.
+        files.push_back({{"path", toStd(path("plain.md"))}, {"name", "wrong.md"}, {"isDirectory", true}});
+        setClipboard(QString::fromUtf8(dumpJson({{"type", "multiple_files"}, {"files", files}})));
+
+        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+
+        QCOMPARE(test::readTestFile(path("Target" + s + "Dir" + s + "f.md")), QByteArray("f"));
+        QCOMPARE(test::readTestFile(path("Target" + s + "plain.md")), QByteArray("p"));
+        QVERIFY(!QFileInfo::exists(path("Target" + s + "wrong.md")));
+        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 2 file(s) (1 failed)"));
+    }
+
+    void pastedNamesCannotLeaveTheTargetFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("climbing") << "../escaped.md";
+        QTest::newRow("nested") << "sub/escaped.md";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
+    }
+
+    void pastedNamesCannotLeaveTheTargetFolder()
+    {
+        QFETCH(QString, name);
+        test::writeTestFile(path("source.md"), "s");
+        QVERIFY(QDir().mkpath(path("Target" + Paths::separator() + "sub")));
+        const Json payload = {{"type", "file"}, {"path", toStd(path("source.md"))}, {"name", toStd(name)}, {"isDirectory", false}};
+        setClipboard(QString::fromUtf8(dumpJson(payload)));
+
+        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+
+        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
+        QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
+        QVERIFY(!QFileInfo::exists(path("escaped.md")));
+        QVERIFY(!QFileInfo::exists(path("Target" + Paths::separator() + "sub" + Paths::separator() + "escaped.md")));
+    }
+
+    void pastingAFolderIntoItsOwnSubfolderStops()
+    {
+        const QString s = Paths::separator();
+        test::writeTestFile(path("Loop" + s + "Inside" + s + "i.md"), "i");
+        test::writeTestFile(path("Loop" + s + "top.md"), "t");
+        const QMap<QString, QByteArray> original = treeOf(path("Loop"));
+        QCoro::waitFor(manager().copyFileToClipboard(path("Loop")));
+
+        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Loop" + s + "Inside")));
+
+        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
+        QCOMPARE(treeOf(path("Loop" + s + "Inside" + s + "Loop")), original);
+    }
+
+    void copyingSomethingMissingToTheClipboardFails()
+    {
+        setClipboard("unchanged");
+        QCoro::waitFor(manager().copyFileToClipboard(path("ghost.md")));
+        QVERIFY2(lastMessage().text.startsWith("Failed to copy file to clipboard: "), qPrintable(lastMessage().text));
+        QVERIFY(lastMessage().isError);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("unchanged"));
+    }
+};
+
+QTEST_MAIN(FileManagerCopyingTest)
+#include "FileManagerCopyingTest.moc"
