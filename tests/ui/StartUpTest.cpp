@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QtTest>
 
 using namespace quillbay;
@@ -21,16 +20,12 @@ namespace {
 
 void drag(QWidget *widget, int fromX, int toX)
 {
-    const QPointF from(fromX, widget->height() / 2);
-    const QPointF to(toX, widget->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, from, widget->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, widget->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &move);
-    QApplication::sendEvent(widget, &release);
+    const int y = widget->height() / 2;
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(fromX, y));
+    // The divider moves with the panel it resizes; positions stay relative to where it began.
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    QTest::mouseMove(widget, widget->mapFromGlobal(origin + QPoint(toX, y)));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(origin + QPoint(toX, y)));
 }
 
 } // namespace
@@ -90,8 +85,12 @@ private Q_SLOTS:
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->message(), QStringLiteral("File duplicated: a_copy.md"));
         QVERIFY(!bar->isError());
-        const QImage shot = bar->grab().toImage();
-        QCOMPARE(QColor(shot.pixel(shot.width() / 2, 2)).rgb(), QColor::fromRgba(SnackBar::successColor).rgb());
+        // Once faded in, the bar is the success green.
+        const auto barColour = [bar] {
+            const QImage shot = bar->grab().toImage();
+            return QColor(shot.pixel(shot.width() / 2, 2)).rgb();
+        };
+        QTRY_COMPARE(barColour(), QColor::fromRgba(SnackBar::successColor).rgb());
 
         FileManager::showSnackBar(QStringLiteral("Failed to paste any files"), true);
         QCOMPARE(bar->message(), QStringLiteral("Failed to paste any files"));
@@ -105,11 +104,11 @@ private Q_SLOTS:
         auto *panel = m_startUp.mainWindow()->findChild<WorkspacePanel *>();
         QCOMPARE(panel->width(), 250);
         drag(divider, 4, 64);
-        QCOMPARE(panel->width(), 310);
+        QTRY_COMPARE(panel->width(), 310);
         drag(divider, 4, 2004);
-        QCOMPARE(panel->width(), 500);
+        QTRY_COMPARE(panel->width(), 500);
         drag(divider, 4, -2000);
-        QCOMPARE(panel->width(), 200);
+        QTRY_COMPARE(panel->width(), 200);
     }
 
     void themeChangesRedrawTheWindow()
