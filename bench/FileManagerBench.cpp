@@ -75,7 +75,8 @@ void BM_GetFolderSize(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * (directFiles + subfolders * filesPerSubfolder));
 }
-BENCHMARK(BM_GetFolderSize)->Unit(benchmark::kMillisecond);
+// The work runs on the thread pool, so only the wall-clock time means anything.
+BENCHMARK(BM_GetFolderSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

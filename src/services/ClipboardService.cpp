@@ -14,8 +14,8 @@ namespace quillbay {
 
 namespace {
 
-const std::string typeKey = "type";
-const std::string filesKey = "files";
+constexpr const char *typeKey = "type";
+constexpr const char *filesKey = "files";
 
 bool isOwnPayload(const Json &json)
 {
@@ -33,7 +33,7 @@ std::optional<QString> localFileOfUri(const QString &line)
     if (!line.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
         return std::nullopt;
     }
-    const QUrl url(line, QUrl::StrictMode);
+    const QUrl url(line);
     const QString host = url.host();
     if (!url.isValid() || !url.isLocalFile() || !(host.isEmpty() || host == QLatin1String("localhost"))) {
         return QString();

@@ -1,13 +1,13 @@
 #include "services/FileManager.h"
 
+#include "platform/Background.h"
 #include "platform/Console.h"
+#include "platform/DesktopServices.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
-#include "platform/Background.h"
-#include "platform/DesktopServices.h"
 #include "services/GettingStartedArchive.h"
 
 #include <QDirIterator>
@@ -22,7 +22,7 @@ namespace quillbay {
 
 namespace {
 
-const QString workspacesFolderName = QStringLiteral("Quillbay Workspaces");
+constexpr QLatin1String workspacesFolderName("Quillbay Workspaces");
 
 QStringList directEntries(const QString &folder, QDir::Filters filters)
 {
@@ -33,13 +33,6 @@ QStringList directEntries(const QString &folder, QDir::Filters filters)
         entries << Paths::join(folder, it.fileName());
     }
     return entries;
-}
-
-// A dangling link is "nothing" to QFileInfo::exists, yet it occupies the name.
-bool nameTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 std::filesystem::path toFsPath(const QString &path)
@@ -77,11 +70,11 @@ qint64 folderSizeBlocking(const QString &folder)
 
 void renameOnDisk(const QString &from, const QString &to)
 {
-    if (!nameTaken(from)) {
+    if (!FileManager::pathTaken(from)) {
         throw Exception(QStringLiteral("Cannot rename %1: no such file or folder").arg(from));
     }
     // The system call would silently replace an existing file at the target.
-    if (nameTaken(to)) {
+    if (FileManager::pathTaken(to)) {
         throw Exception(QStringLiteral("Cannot rename %1 to %2: the target already exists").arg(from, to));
     }
     std::error_code error;
@@ -179,6 +172,13 @@ QString FileManager::getWorkSpaceRootPath() const
         throw Exception(QStringLiteral("The file manager is not initialized"));
     }
     return Paths::join(m_documentsFolder, workspacesFolderName);
+}
+
+bool FileManager::pathTaken(const QString &path)
+{
+    // A dangling link is "nothing" to QFileInfo::exists, yet it occupies the name.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 QString FileManager::getConfigFolder(const QString &folder) const

@@ -70,6 +70,8 @@ public:
     // Helpers shared with the dialogs and the rest of the application
 
     static bool hasSpecialCharacters(const QString &name);
+    /** Whether anything, a dangling link included, occupies the path. */
+    static bool pathTaken(const QString &path);
     /** The transient message at the bottom of the window (red for errors, green otherwise), or
      *  the console line "SnackBar: {message}" while the window cannot be reached. */
     static void showSnackBar(const QString &message, bool isError);

@@ -20,12 +20,6 @@ namespace quillbay {
 
 namespace {
 
-bool nameTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 void copyFileBlocking(const QString &source, const QString &target)
 {
     QFile file(source);
@@ -87,7 +81,7 @@ QString numberedCopy(const QString &folder, const QString &name)
     const QString extension = Paths::extension(name);
     for (int n = 1;; ++n) {
         const QString candidate = Paths::join(folder, QStringLiteral("%1_copy%2%3").arg(base).arg(n).arg(extension));
-        if (!nameTaken(candidate)) {
+        if (!FileManager::pathTaken(candidate)) {
             return candidate;
         }
     }
@@ -125,7 +119,7 @@ QCoro::Task<void> FileManager::duplicateFile(const QString &entity)
         const QString base = Paths::baseName(name);
         const QString extension = Paths::extension(name);
         QString target = Paths::join(parent, base + QStringLiteral("_copy") + extension);
-        if (nameTaken(target)) {
+        if (FileManager::pathTaken(target)) {
             target = numberedCopy(parent, name);
         }
         if (info.isDir()) {
@@ -188,7 +182,7 @@ QCoro::Task<void> FileManager::pasteFilesFromClipboard(const QString &folder)
                 // lead out of the target folder.
                 Paths::requirePlainName(name);
                 QString target = Paths::join(targetFolder, name);
-                if (nameTaken(target)) {
+                if (FileManager::pathTaken(target)) {
                     target = numberedCopy(targetFolder, name);
                 }
                 if (isDirectory) {

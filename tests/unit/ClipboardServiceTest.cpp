@@ -100,6 +100,7 @@ private Q_SLOTS:
             << "\"C:\\a b\\c.txt\"" << QStringList {"\"C:\\a b\\c.txt\""} << QStringList {"\"C:\\a b\\c.txt\""};
         QTest::newRow("absolute path here") << "/home/user/notes.md" << QStringList {"/home/user/notes.md"} << QStringList {"notes.md"};
         QTest::newRow("file URI") << "file:///tmp/a%20b.txt" << QStringList {"/tmp/a b.txt"} << QStringList {"a b.txt"};
+        QTest::newRow("file URI with a raw space") << "file:///tmp/my notes.md" << QStringList {"/tmp/my notes.md"} << QStringList {"my notes.md"};
         QTest::newRow("file URI for localhost") << "file://localhost/tmp/c.md" << QStringList {"/tmp/c.md"} << QStringList {"c.md"};
         QTest::newRow("valid lines among prose")
             << "copied these:\n/srv/x.md\nhttps://example.invalid\\y\n/srv/z"
