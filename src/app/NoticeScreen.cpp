@@ -17,7 +17,8 @@ NoticeScreen::NoticeScreen(const QString &title, const QString &text, QWidget *p
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("NoticeBox"));
     box->setFrameShape(QFrame::StyledPanel);
-    box->setMaximumWidth(560);
+    // A fixed width lets the wrapped text report its true height.
+    box->setFixedWidth(520);
     box->setAutoFillBackground(true);
     box->setBackgroundRole(QPalette::Base);
 
@@ -43,9 +44,15 @@ NoticeScreen::NoticeScreen(const QString &title, const QString &text, QWidget *p
     boxLayout->addWidget(textLabel);
     boxLayout->addLayout(m_buttons);
 
+    // Stretches rather than an alignment flag centre the box: an aligned item loses its
+    // height-for-width, and the wrapped text would be cut off.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(box);
+    row->addStretch(1);
     auto *page = new QVBoxLayout(this);
     page->addStretch(1);
-    page->addWidget(box, 0, Qt::AlignHCenter);
+    page->addLayout(row);
     page->addStretch(1);
 }
 
