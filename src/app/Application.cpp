@@ -8,29 +8,71 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <cstdio>
+#include <optional>
+
 namespace quillbay {
 
-int runQuillbay(int argc, char *argv[])
+namespace {
+
+void setApplicationNames()
 {
-    QuillbayApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillbay"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillbay"));
-    QApplication::setApplicationVersion(QStringLiteral(QUILLBAY_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("quillbay"));
+    // The name also decides where the installation's password key file lives.
+    QCoreApplication::setApplicationName(QStringLiteral("Quillbay"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLBAY_VERSION));
+}
+
+/**
+ * Reads the command line with a display-less application object, so --help and --version work
+ * without a desktop. Returns an exit code when the process should end here.
+ */
+std::optional<int> readCommandLine(int argc, char *argv[])
+{
+    QCoreApplication probe(argc, argv);
+    setApplicationNames();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quillbay: notes and files in workspaces."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption documents(QStringLiteral("documents"),
-                                       QStringLiteral("Use DIR as the documents folder (holds \"Quillbay Workspaces\")."),
-                                       QStringLiteral("DIR"));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption documents(
+        QStringLiteral("documents"), QStringLiteral("Use DIR as the documents folder (it holds \"Quillbay Workspaces\")."),
+        QStringLiteral("DIR"));
     parser.addOption(documents);
-    parser.process(app);
 
-    if (parser.isSet(documents)) {
-        setDocumentsFolderOverride(QDir(parser.value(documents)).absolutePath());
+    // Options of the toolkit itself (-platform, -style ...) are taken later by the window's
+    // application object, so unknown names are not an error here; a missing value is.
+    if (!parser.parse(probe.arguments()) && parser.unknownOptionNames().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return 1;
     }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (parser.isSet(documents)) {
+        setDocumentsFolderOverride(QDir::toNativeSeparators(QDir(parser.value(documents)).absolutePath()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int runQuillbay(int argc, char *argv[])
+{
+    if (const std::optional<int> exitCode = readCommandLine(argc, argv)) {
+        return *exitCode;
+    }
+
+    QuillbayApplication app(argc, argv);
+    setApplicationNames();
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillbay"));
+    QApplication::setDesktopFileName(QStringLiteral("quillbay"));
 
     StartUp startUp;
     QObject::connect(&startUp, &StartUp::exitRequested, &app, [](int code) { QCoreApplication::exit(code); });
