@@ -2,16 +2,13 @@
 // these measure one read, and read-modify-write cycles, with lists of growing length.
 // Run with scripts/bench or directly.
 
-#include "platform/Console.h"
-#include "platform/DocumentsFolder.h"
+#include "common/BenchSupport.h"
 #include "platform/Paths.h"
 #include "services/AppConfigService.h"
 #include "services/FileManager.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -76,27 +73,13 @@ BENCHMARK(BM_SetAccountSettings)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir documents;
-    if (!documents.isValid()) {
-        qFatal("cannot create a temporary documents folder");
-    }
-    setDocumentsFolderOverride(QDir::toNativeSeparators(documents.path()));
-    // A throwaway key for the throwaway configuration, so the benchmark never creates or reads
-    // the installation's key file.
-    qputenv("QUILLBAY_PASSWORD_KEY", "bench-key-0123456789abcdefghijkl");
-    qputenv("QUILLBAY_PASSWORD_IV", "bench-iv-012345");
-    // An existing workspaces folder: nothing to unpack before the measurements.
-    QDir().mkpath(Paths::join(QDir::toNativeSeparators(documents.path()), QStringLiteral("Quillbay Workspaces")));
-    QCoro::waitFor(FileManager::instance().initialize());
-    // Every write logs a line; keep the table readable.
-    Console::setSink([](const QString &) {});
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const QString &documents) {
+        // A throwaway key for the throwaway configuration, so the benchmark never creates or
+        // reads the installation's key file.
+        qputenv("QUILLBAY_PASSWORD_KEY", "bench-key-0123456789abcdefghijkl");
+        qputenv("QUILLBAY_PASSWORD_IV", "bench-iv-012345");
+        // An existing workspaces folder: nothing to unpack before the measurements.
+        QDir().mkpath(Paths::join(documents, QStringLiteral("Quillbay Workspaces")));
+        QCoro::waitFor(FileManager::instance().initialize());
+    });
 }

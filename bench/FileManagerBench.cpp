@@ -1,15 +1,13 @@
 // Listing and measuring a big folder: 10,000 files, most of them directly inside it and the
 // rest in nested subfolders. Run with scripts/bench or directly.
 
-#include "platform/DocumentsFolder.h"
+#include "common/BenchSupport.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -82,22 +80,9 @@ BENCHMARK(BM_GetFolderSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // The size measurement runs on Qt's thread pool and resumes through the event loop.
-    QCoreApplication app(argc, argv);
-    QTemporaryDir documents;
-    if (!documents.isValid()) {
-        qFatal("cannot create a temporary folder");
-    }
-    setDocumentsFolderOverride(documents.path());
-    benchFolder() = Paths::join(documents.path(), QStringLiteral("Big"));
-    QDir().mkpath(benchFolder());
-    generate(benchFolder());
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const QString &documents) {
+        benchFolder() = Paths::join(documents, QStringLiteral("Big"));
+        QDir().mkpath(benchFolder());
+        generate(benchFolder());
+    });
 }
