@@ -1,5 +1,6 @@
 #include "app/Quillbay.h"
 
+#include "app/ThemeCrossFade.h"
 #include "app/WindowLayers.h"
 #include "platform/NavigatorKey.h"
 #include "platform/ServiceLocator.h"
@@ -40,6 +41,7 @@ Quillbay::Quillbay(QWidget *parent)
     m_mainLayer = new MainLayer(this);
     _buildDesktopLayout();
     m_snackBar = new SnackBar(this);
+    m_crossFade = new ThemeCrossFade(this);
 
     connect(m_themeService, &ThemeService::currentThemeChanged, this, &Quillbay::_onThemeChanged);
     navigatorKey().setPresenter(this, [this](const QString &message, bool isError) {
@@ -102,6 +104,7 @@ void Quillbay::_onThemeChanged()
 {
     // The connection ends with the window, so reaching here means the window still exists.
     m_theme = m_themeService->currentTheme();
+    m_crossFade->start();
     redraw();
 }
 

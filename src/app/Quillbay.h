@@ -13,6 +13,7 @@ class MainLayer;
 class PanelDivider;
 class SideRail;
 class SnackBar;
+class ThemeCrossFade;
 class ThemeService;
 class WorkspacePanel;
 
@@ -49,6 +50,7 @@ private:
     BackgroundImageLayer *m_backgroundLayer = nullptr;
     MainLayer *m_mainLayer = nullptr;
     SnackBar *m_snackBar = nullptr;
+    ThemeCrossFade *m_crossFade = nullptr;
     SideRail *m_sideRail = nullptr;
     WorkspacePanel *m_workspacePanel = nullptr;
     BoardPanel *m_boardPanel = nullptr;

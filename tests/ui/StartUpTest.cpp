@@ -1,5 +1,6 @@
 #include "app/Quillbay.h"
 #include "app/StartUp.h"
+#include "app/ThemeCrossFade.h"
 #include "app/WindowLayers.h"
 #include "common/TestSupport.h"
 #include "platform/Paths.h"
@@ -118,6 +119,11 @@ private Q_SLOTS:
         const ThemeModel light = themes.loadTheme(QStringLiteral("Light"));
         themes.setCurrentTheme(light);
         QCOMPARE(m_startUp.mainWindow()->theme().name, QStringLiteral("Light"));
+        // The change blends in: the old look fades out over the new one, then gets out of the way.
+        auto *fade = m_startUp.mainWindow()->findChild<ThemeCrossFade *>();
+        QVERIFY(fade->isRunning());
+        QVERIFY(fade->isVisible());
+        QTRY_VERIFY(!fade->isVisible());
         const QImage shot = layer->grab().toImage();
         QCOMPARE(shot.pixel(2, 2), light.background);
 
