@@ -146,7 +146,9 @@ void FileManager::fillWorkspaces()
     }
     QStringList folders;
     QStringList names;
-    QDirIterator entries(workspaces, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Without QDir::System: with it, a Dirs filter also lets through dangling links, pipes and
+    // sockets, which are not folders and must not become workspaces.
+    QDirIterator entries(workspaces, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         const QString name = entries.fileName();

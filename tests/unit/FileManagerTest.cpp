@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace quillbay;
 
 namespace {
@@ -88,12 +90,16 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(Paths::join(workspaces(), "Beta" + Paths::separator() + "inner")));
         test::writeTestFile(Paths::join(workspaces(), "stray.txt"), "x");
         test::writeTestFile(Paths::join(workspaces(), ".hidden-file"), "x");
+        // A link to a folder is a folder; a dangling link and a pipe are not.
+        QVERIFY(QFile::link(Paths::join(workspaces(), "Alpha"), Paths::join(workspaces(), "Linked")));
+        QVERIFY(QFile::link(Paths::join(workspaces(), "gone"), Paths::join(workspaces(), "Dangling")));
+        QCOMPARE(mkfifo(QFile::encodeName(Paths::join(workspaces(), "Pipe")).constData(), 0600), 0);
 
         manager().fillWorkspaces();
 
         QStringList names = manager().localWorkspaceNames();
         names.sort();
-        QCOMPARE(names, (QStringList {".config", "Alpha", "Beta"}));
+        QCOMPARE(names, (QStringList {".config", "Alpha", "Beta", "Linked"}));
         const QStringList folders = manager().localWorkspaceFolders();
         QCOMPARE(folders.size(), manager().localWorkspaceNames().size());
         for (qsizetype i = 0; i < folders.size(); ++i) {
