@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 namespace quillbay {
 
 namespace {
@@ -33,6 +35,15 @@ QStringList backgroundImageFiles(const QString &folder)
         }
     }
     return found;
+}
+
+// Where names differ only in letter case, a file system that ignores case holds one file under
+// both names: the picture just written must not be deleted as an "old" one.
+bool isSameFile(const QString &first, const QString &second)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(
+        QFileInfo(first).filesystemFilePath(), QFileInfo(second).filesystemFilePath(), error);
 }
 } // namespace
 
@@ -145,9 +156,12 @@ QString ThemeService::getBackgroundImageFile(const ThemeModel &model) const
     return files.isEmpty() ? QString() : files.first();
 }
 
-void ThemeService::removeBackgroundImageFiles(const QString &folder) const
+void ThemeService::removeBackgroundImageFiles(const QString &folder, const QString &keep) const
 {
     for (const QString &file : backgroundImageFiles(folder)) {
+        if (!keep.isEmpty() && (file == keep || isSameFile(file, keep))) {
+            continue;
+        }
         if (!QFile::remove(file)) {
             throw Exception(QStringLiteral("Cannot delete %1").arg(file));
         }
@@ -157,12 +171,14 @@ void ThemeService::removeBackgroundImageFiles(const QString &folder) const
 void ThemeService::setBackgroundImage(const ThemeModel &model, const QString &file)
 {
     const QString folder = themeFolder(model.name);
-    // Read before the old images go: the chosen file may be one of them.
+    // Read before anything changes: the chosen file may be one of the theme's pictures.
     const QByteArray image = readWholeFile(file);
     createFolderWithParents(folder);
-    removeBackgroundImageFiles(folder);
     const QString extension = Paths::extension(QFileInfo(file).fileName());
-    writeFileAtomically(Paths::join(folder, BackgroundImageName + extension), image);
+    const QString target = Paths::join(folder, BackgroundImageName + extension);
+    // The new picture is in place before the old ones go, so a failed copy keeps the old one.
+    writeFileAtomically(target, image);
+    removeBackgroundImageFiles(folder, target);
 
     const ThemeModel updated = model.copyWith({ .backgroundImagePath = QString(BackgroundImageName) });
     saveTheme(updated);

@@ -69,7 +69,8 @@ private:
     ThemeService();
 
     QString themeFolder(const QString &name) const;
-    void removeBackgroundImageFiles(const QString &folder) const;
+    /** Deletes the folder's background image files, except `keep` when it is given. */
+    void removeBackgroundImageFiles(const QString &folder, const QString &keep = QString()) const;
 
     QString m_themesFolder;
     ThemeModel m_currentTheme;

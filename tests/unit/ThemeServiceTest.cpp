@@ -339,6 +339,21 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(Exception, themes().setBackgroundImage(ocean(), picture("x", "") + ".missing"));
     }
+
+    void failedCopyKeepsTheOldImage()
+    {
+        themes().saveTheme(ocean());
+        themes().setBackgroundImage(ocean(), picture("old.jpg", "old picture"));
+        const ThemeModel stored = themes().loadTheme("Ocean");
+        // A folder where the new picture should go makes its copy fail.
+        QVERIFY(QDir().mkpath(Paths::join(themeFolder("Ocean"), "background_image.png")));
+
+        QVERIFY_THROWS_EXCEPTION(Exception, themes().setBackgroundImage(stored, picture("new.png", "new picture")));
+        const QString old = Paths::join(themeFolder("Ocean"), "background_image.jpg");
+        QCOMPARE(test::readTestFile(old), QByteArray("old picture"));
+        QCOMPARE(themes().getBackgroundImageFile(themes().loadTheme("Ocean")), old);
+        QVERIFY(QDir(Paths::join(themeFolder("Ocean"), "background_image.png")).removeRecursively());
+    }
 };
 
 QTEST_GUILESS_MAIN(ThemeServiceTest)
