@@ -114,6 +114,11 @@ QCoro::Task<void> FileManager::duplicateFile(const QString &entity)
         if (!info.exists()) {
             throw Exception(QStringLiteral("%1: no such file or folder").arg(source));
         }
+        // Reading a pipe waits for a writer that may never come, which would hold a pool
+        // thread (and the process's exit) forever.
+        if (!info.isDir() && !info.isFile()) {
+            throw Exception(QStringLiteral("%1 is neither a file nor a folder").arg(source));
+        }
         const QString parent = Paths::parentOf(source);
         const QString name = Paths::lastSegment(source);
         const QString base = Paths::baseName(name);

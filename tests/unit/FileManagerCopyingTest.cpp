@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace quillbay;
 
 namespace {
@@ -122,8 +124,19 @@ private Q_SLOTS:
         QVERIFY(!lastMessage().isError);
     }
 
-    void duplicatingSomethingMissingFails()
+    void duplicatingWhatIsNotAFileOrFolderFails_data()
     {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("missing") << false;
+        QTest::newRow("pipe") << true;
+    }
+
+    void duplicatingWhatIsNotAFileOrFolderFails()
+    {
+        QFETCH(bool, pipe);
+        if (pipe) {
+            QCOMPARE(mkfifo(QFile::encodeName(path("ghost.md")).constData(), 0600), 0);
+        }
         QCoro::waitFor(manager().duplicateFile(path("ghost.md")));
         QVERIFY2(lastMessage().text.startsWith("Failed to duplicate file: "), qPrintable(lastMessage().text));
         QVERIFY(lastMessage().isError);
