@@ -1,13 +1,16 @@
 #include "theme/CustomColors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillbay {
 
 namespace {
+// Clamped, since easing curves that overshoot pass fractions outside 0 to 1, and QColor turns
+// a channel outside 0 to 255 into an invalid colour.
 int mix(int from, int to, double t)
 {
-    return static_cast<int>(std::lround(from + (to - from) * t));
+    return std::clamp(static_cast<int>(std::lround(from + (to - from) * t)), 0, 255);
 }
 
 QColor mix(const QColor &from, const QColor &to, double t)

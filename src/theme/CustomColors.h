@@ -16,7 +16,10 @@ struct CustomColors {
     QColor iconColor;
     QColor textSecondary;
 
-    /** Each colour moved channel by channel towards `other` by the fraction t (0 to 1). */
+    /**
+     * Each colour moved channel by channel towards `other` by the fraction t (0 to 1); a t
+     * outside that range extrapolates, with every channel held within 0 to 255.
+     */
     CustomColors lerp(const CustomColors &other, double t) const;
 
     bool operator==(const CustomColors &) const = default;

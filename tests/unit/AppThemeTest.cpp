@@ -195,6 +195,37 @@ private Q_SLOTS:
         QCOMPARE(customColors(bare).iconColor, argb(0xFFA2A2A2));
     }
 
+    void customColorsInterpolate_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<QColor>("expected");
+        // From 0x40102030 towards 0xC0F02010, channel by channel.
+        QTest::newRow("start") << 0.0 << QColor(0x10, 0x20, 0x30, 0x40);
+        QTest::newRow("middle") << 0.5 << QColor(0x80, 0x20, 0x20, 0x80);
+        QTest::newRow("end") << 1.0 << QColor(0xF0, 0x20, 0x10, 0xC0);
+        // Easing curves overshoot: channels stop at their limits instead of becoming invalid.
+        QTest::newRow("past the end") << 1.5 << QColor(0xFF, 0x20, 0x00, 0xFF);
+        QTest::newRow("before the start") << -0.5 << QColor(0x00, 0x20, 0x40, 0x00);
+    }
+
+    void customColorsInterpolate()
+    {
+        QFETCH(double, t);
+        QFETCH(QColor, expected);
+        const QColor from = argb(0x40102030);
+        const QColor to = argb(0xC0F02010);
+        const CustomColors start { from, from, from, from, from, from };
+        const CustomColors end { to, to, to, to, to, argb(0xFF000000) };
+        const CustomColors mixed = start.lerp(end, t);
+        for (const QColor &colour : { mixed.containerColor, mixed.containerColor1, mixed.containerColor2,
+                 mixed.buttonBackgroundColor, mixed.iconColor }) {
+            QVERIFY(colour.isValid());
+            QCOMPARE(colour, expected);
+        }
+        // Each colour moves towards its own counterpart.
+        QCOMPARE(mixed.textSecondary.red(), qBound(0, qRound(0x10 * (1 - t)), 255));
+    }
+
     void followsTheSystemSetting()
     {
         QPalette darkSystem;
