@@ -89,7 +89,10 @@ PasswordSecrets createKeyFile(const QString &path)
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     }
     // Restrict the temporary file before the secret is written into it; the rename keeps the mode.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Where that is refused the key is not written at all: others could read it.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        throw Exception(QStringLiteral("Cannot make %1 private: %2").arg(path, file.errorString()));
+    }
     if (file.write(content) != content.size() || !file.commit()) {
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     }
