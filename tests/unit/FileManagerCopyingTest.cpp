@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillbay;
 
@@ -261,6 +262,37 @@ private Q_SLOTS:
         QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
         QVERIFY(!QFileInfo::exists(path("escaped.md")));
         QVERIFY(!QFileInfo::exists(path("Target" + Paths::separator() + "sub" + Paths::separator() + "escaped.md")));
+    }
+
+    void copyingAFolderWithALockedFolderInsideFails_data()
+    {
+        QTest::addColumn<int>("permissions"); // of the folder inside the copied one
+        QTest::newRow("cannot be listed") << int(QFile::WriteOwner | QFile::ExeOwner);
+        QTest::newRow("cannot be entered") << int(QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void copyingAFolderWithALockedFolderInsideFails()
+    {
+        if (geteuid() == 0) {
+            QSKIP("root lists and enters every folder");
+        }
+        QFETCH(int, permissions);
+        const QString s = Paths::separator();
+        test::writeTestFile(path("Ideas" + s + "Locked" + s + "secret.md"), "s");
+        QVERIFY(QDir().mkpath(path("Target")));
+        const QString locked = path("Ideas" + s + "Locked");
+        QVERIFY(QFile::setPermissions(locked, QFile::Permissions(permissions)));
+        const auto unlock = qScopeGuard([locked] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+        // A copy that would silently leave out the locked folder's contents is a failure.
+        QCoro::waitFor(manager().duplicateFile(path("Ideas")));
+        QVERIFY2(lastMessage().text.startsWith("Failed to duplicate file: "), qPrintable(lastMessage().text));
+        QVERIFY(lastMessage().isError);
+
+        QCoro::waitFor(manager().copyFileToClipboard(path("Ideas")));
+        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
+        QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
     }
 
     void pastingAFolderIntoItsOwnSubfolderStops()
