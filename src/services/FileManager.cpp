@@ -46,19 +46,19 @@ qint64 folderSizeBlocking(const QString &folder)
     if (!root.isDir()) {
         throw Exception(QStringLiteral("%1 is not an existing folder").arg(folder));
     }
-    if (!root.isReadable()) {
+    if (!root.isReadable() || !root.isExecutable()) {
         throw Exception(QStringLiteral("Cannot list %1: permission denied").arg(folder));
     }
     qint64 total = 0;
-    // The iterator skips folders it cannot read without saying so; checking each folder makes
-    // such a gap a failure instead of a silently smaller sum.
+    // The iterator skips folders it cannot list or enter without saying so; checking each folder
+    // makes such a gap a failure instead of a silently smaller sum.
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext()) {
         it.next();
         const QFileInfo entry = it.fileInfo();
         if (entry.isDir()) {
-            if (!entry.isReadable()) {
+            if (!entry.isReadable() || !entry.isExecutable()) {
                 throw Exception(QStringLiteral("Cannot list %1: permission denied").arg(entry.filePath()));
             }
         } else if (entry.isFile()) {

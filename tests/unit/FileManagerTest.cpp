@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillbay;
 
@@ -276,6 +277,31 @@ private Q_SLOTS:
         QCOMPARE(m_console.lines().size(), 1);
         QVERIFY2(m_console.lines().first().startsWith("Error calculating folder size for " + missing + ": "),
                  qPrintable(m_console.lines().first()));
+    }
+
+    void folderSizeWithALockedFolderInsideIsZero_data()
+    {
+        QTest::addColumn<int>("permissions"); // of the folder inside the measured one
+        QTest::newRow("cannot be listed") << int(QFile::WriteOwner | QFile::ExeOwner);
+        QTest::newRow("cannot be entered") << int(QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void folderSizeWithALockedFolderInsideIsZero()
+    {
+        if (geteuid() == 0) {
+            QSKIP("root lists and enters every folder");
+        }
+        QFETCH(int, permissions);
+        const QString folder = Paths::join(workspaces(), "LockedSizes");
+        const QString locked = Paths::join(folder, "Locked");
+        test::writeTestFile(Paths::join(folder, "a.bin"), QByteArray(3, 'a'));
+        test::writeTestFile(Paths::join(locked, "b.bin"), QByteArray(7, 'b'));
+        QVERIFY(QFile::setPermissions(locked, QFile::Permissions(permissions)));
+        const auto unlock = qScopeGuard([locked] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+        m_console.clear();
+        QCOMPARE(QCoro::waitFor(manager().getFolderSize(folder)), qint64(0));
+        QCOMPARE(m_console.linesStartingWith("Error calculating folder size for " + folder + ": ").size(), 1);
     }
 
     void specialCharacters_data()
