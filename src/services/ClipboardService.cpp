@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
 namespace quillbay {
 
 namespace {
@@ -43,6 +47,19 @@ std::optional<QString> localFileOfUri(const QString &line)
     return QDir::toNativeSeparators(withoutHost.toLocalFile());
 }
 
+// QFileInfo keeps modification times to the millisecond; the microseconds below it come from
+// the file system. 0 when they cannot be read.
+int subMillisecondMicroseconds(const QString &path)
+{
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()), error);
+    if (error) {
+        return 0;
+    }
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(modified.time_since_epoch()).count();
+    return static_cast<int>((micros % 1000 + 1000) % 1000);
+}
+
 } // namespace
 
 ClipboardService &ClipboardService::instance()
@@ -72,7 +89,7 @@ void ClipboardService::copyFile(const QString &entity)
         } else {
             payload["size"] = nullptr;
         }
-        payload["modified"] = toStd(TimeFormat::hashFileTime(modified));
+        payload["modified"] = toStd(TimeFormat::hashFileTime(modified, subMillisecondMicroseconds(entity)));
 
         QClipboard *clipboard = qGuiApp != nullptr ? QGuiApplication::clipboard() : nullptr;
         if (clipboard == nullptr) {

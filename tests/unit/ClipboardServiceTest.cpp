@@ -2,13 +2,13 @@
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "services/ClipboardService.h"
-#include "utils/TimeFormat.h"
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QtTest>
+
+#include <chrono>
+#include <filesystem>
 
 using namespace quillbay;
 
@@ -54,22 +54,32 @@ private Q_SLOTS:
         QCOMPARE(entries.front(), payload);
     }
 
+    void copyingAFile_data()
+    {
+        QTest::addColumn<int>("microseconds"); // below the millisecond of the modification time
+        QTest::addColumn<QString>("modified");
+        QTest::newRow("whole milliseconds") << 0 << "2024-05-01T09:30:15.250";
+        QTest::newRow("microseconds") << 123 << "2024-05-01T09:30:15.250123";
+        QTest::newRow("one microsecond") << 1 << "2024-05-01T09:30:15.250001";
+    }
+
     void copyingAFile()
     {
+        QFETCH(int, microseconds);
+        QFETCH(QString, modified);
         const QString file = Paths::join(m_documents.path(), "b.txt");
         test::writeTestFile(file, "12345");
+        const QDateTime local(QDate(2024, 5, 1), QTime(9, 30, 15, 250));
+        const std::chrono::sys_time<std::chrono::microseconds> when {
+            std::chrono::microseconds(local.toMSecsSinceEpoch() * 1000 + microseconds)};
+        std::filesystem::last_write_time(std::filesystem::path(file.toStdU16String()), std::chrono::file_clock::from_sys(when));
 
         service().copyFile(file);
 
         const Json payload = parseJson(clipboardText().toUtf8());
         QCOMPARE(payload["isDirectory"], false);
         QCOMPARE(payload["size"], 5);
-        const QString modified = fromStd(payload["modified"]);
-        static const QRegularExpression form(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?$)");
-        QVERIFY2(form.match(modified).hasMatch(), qPrintable(modified));
-        const std::optional<QDateTime> parsed = TimeFormat::parseIso(modified);
-        QVERIFY(parsed.has_value());
-        QCOMPARE(parsed->toMSecsSinceEpoch(), QFileInfo(file).lastModified().toMSecsSinceEpoch());
+        QCOMPARE(fromStd(payload["modified"]), modified);
     }
 
     void copyingSomethingMissingFails()
