@@ -35,9 +35,8 @@ std::optional<int> readCommandLine(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Quillbay: notes and files in workspaces."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption documents(
-        QStringLiteral("documents"), QStringLiteral("Use DIR as the documents folder (it holds \"Quillbay Workspaces\")."),
-        QStringLiteral("DIR"));
+    const QCommandLineOption documents(QStringLiteral("documents"),
+        QStringLiteral("Use DIR as the documents folder (it holds \"Quillbay Workspaces\")."), QStringLiteral("DIR"));
     parser.addOption(documents);
 
     // Options of the toolkit itself (-platform, -style ...) are taken later by the window's
@@ -52,7 +51,7 @@ std::optional<int> readCommandLine(int argc, char *argv[])
     }
     if (parser.isSet(version)) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
+            qPrintable(QCoreApplication::applicationVersion()));
         return 0;
     }
     if (parser.isSet(documents)) {

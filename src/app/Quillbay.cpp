@@ -44,9 +44,8 @@ Quillbay::Quillbay(QWidget *parent)
     m_crossFade = new ThemeCrossFade(this);
 
     connect(m_themeService, &ThemeService::currentThemeChanged, this, &Quillbay::_onThemeChanged);
-    navigatorKey().setPresenter(this, [this](const QString &message, bool isError) {
-        m_snackBar->showMessage(message, isError);
-    });
+    navigatorKey().setPresenter(
+        this, [this](const QString &message, bool isError) { m_snackBar->showMessage(message, isError); });
     redraw();
 }
 
@@ -76,12 +75,11 @@ void Quillbay::_buildDesktopLayout()
     row->addSpacing(kRowMargin);
 
     // The divider's movements act on whatever workspace panel is registered at the time.
-    connect(m_divider, &PanelDivider::dragStarted, this,
-            [] { ServiceLocator::get<WorkspacePanel>()->handleDragStart(); });
+    connect(
+        m_divider, &PanelDivider::dragStarted, this, [] { ServiceLocator::get<WorkspacePanel>()->handleDragStart(); });
     connect(m_divider, &PanelDivider::dragUpdated, this,
-            [](double dx) { ServiceLocator::get<WorkspacePanel>()->handleDragUpdate(dx); });
-    connect(m_divider, &PanelDivider::dragEnded, this,
-            [] { ServiceLocator::get<WorkspacePanel>()->handleDragEnd(); });
+        [](double dx) { ServiceLocator::get<WorkspacePanel>()->handleDragUpdate(dx); });
+    connect(m_divider, &PanelDivider::dragEnded, this, [] { ServiceLocator::get<WorkspacePanel>()->handleDragEnd(); });
 }
 
 void Quillbay::redraw()

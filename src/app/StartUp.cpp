@@ -29,7 +29,7 @@ public:
     {
         setObjectName(QStringLiteral("StartUpErrorScreen"));
         connect(addButton(QStringLiteral("Exit")), &QPushButton::clicked, startUp,
-                [startUp] { Q_EMIT startUp->exitRequested(0); });
+            [startUp] { Q_EMIT startUp->exitRequested(0); });
     }
 };
 

@@ -28,8 +28,8 @@ void BackgroundImageLayer::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Cover: scale to fill the whole window, keep the aspect ratio, crop what overflows.
     const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                       scaled.height());
+    const QRect target(
+        (width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
     painter.drawImage(target, m_image);
     painter.setCompositionMode(QPainter::CompositionMode_Darken);
     painter.fillRect(rect(), m_background);

@@ -38,7 +38,11 @@ class MainLayer : public QWidget
 public:
     explicit MainLayer(QWidget *parent);
 
-    void setFill(const QColor &color) { m_fill = color; update(); }
+    void setFill(const QColor &color)
+    {
+        m_fill = color;
+        update();
+    }
     /** Transparent when no fill is set. */
     bool isFilled() const { return m_fill.isValid(); }
 

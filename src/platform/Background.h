@@ -13,21 +13,20 @@ namespace quillbay {
 
 namespace detail {
 
-template<typename Result>
-struct BackgroundOutcome {
+template<typename Result> struct BackgroundOutcome
+{
     std::optional<Result> value;
     std::exception_ptr error;
 };
 
-template<>
-struct BackgroundOutcome<void> {
+template<> struct BackgroundOutcome<void>
+{
     std::exception_ptr error;
 };
 
 // The future is taken by reference and copied before the first suspension, the form that
 // GCC 12 handles correctly for awaited calls.
-template<typename Result>
-QCoro::Task<Result> awaitBackgroundOutcome(const QFuture<BackgroundOutcome<Result>> &pending)
+template<typename Result> QCoro::Task<Result> awaitBackgroundOutcome(const QFuture<BackgroundOutcome<Result>> &pending)
 {
     QFuture<BackgroundOutcome<Result>> future = pending;
     BackgroundOutcome<Result> outcome = co_await future;
@@ -51,8 +50,7 @@ QCoro::Task<Result> awaitBackgroundOutcome(const QFuture<BackgroundOutcome<Resul
  * runInBackground(work);`): GCC 12 destroys a capturing lambda that is written inside a
  * co_await expression twice.
  */
-template<typename Function>
-QCoro::Task<std::invoke_result_t<Function>> runInBackground(Function work)
+template<typename Function> QCoro::Task<std::invoke_result_t<Function>> runInBackground(Function work)
 {
     using Result = std::invoke_result_t<Function>;
     using Outcome = detail::BackgroundOutcome<Result>;

@@ -14,8 +14,7 @@ namespace quillbay {
 class ServiceLocator
 {
 public:
-    template<typename T>
-    static void registerInstance(T *instance)
+    template<typename T> static void registerInstance(T *instance)
     {
         auto &entries = registry();
         const std::type_index key(typeid(T));
@@ -25,15 +24,10 @@ public:
         entries.emplace(key, instance);
     }
 
-    template<typename T>
-    static bool isRegistered()
-    {
-        return registry().contains(std::type_index(typeid(T)));
-    }
+    template<typename T> static bool isRegistered() { return registry().contains(std::type_index(typeid(T))); }
 
     /** The registered object; throws `Exception` when the type was never registered. */
-    template<typename T>
-    static T *get()
+    template<typename T> static T *get()
     {
         auto &entries = registry();
         const auto it = entries.find(std::type_index(typeid(T)));

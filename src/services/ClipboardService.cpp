@@ -27,8 +27,7 @@ bool isOwnPayload(const Json &json)
         return false;
     }
     const auto type = json.find(typeKey);
-    return type != json.end() && type->is_string()
-        && (*type == "file" || *type == "multiple_files");
+    return type != json.end() && type->is_string() && (*type == "file" || *type == "multiple_files");
 }
 
 // A file URI names a local file only when it has no host (or names this machine).
@@ -143,7 +142,7 @@ std::vector<Json> ClipboardService::entriesOf(const std::optional<Json> &payload
     }
     const Json type = payload->value(typeKey, Json());
     if (type == "file") {
-        return {*payload};
+        return { *payload };
     }
     if (type != "multiple_files" && type != "system_files") {
         return {};
@@ -155,7 +154,8 @@ std::vector<Json> ClipboardService::entriesOf(const std::optional<Json> &payload
     std::vector<Json> entries;
     for (const Json &entry : *files) {
         if (!entry.is_object()) {
-            throw Exception(QStringLiteral("A clipboard entry is not an object: %1").arg(QString::fromUtf8(dumpJson(entry))));
+            throw Exception(
+                QStringLiteral("A clipboard entry is not an object: %1").arg(QString::fromUtf8(dumpJson(entry))));
         }
         entries.push_back(entry);
     }

@@ -53,7 +53,7 @@ qint64 folderSizeBlocking(const QString &folder)
     // The iterator skips folders it cannot list or enter without saying so; checking each folder
     // makes such a gap a failure instead of a silently smaller sum.
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext()) {
         it.next();
         const QFileInfo entry = it.fileInfo();
@@ -80,7 +80,8 @@ void renameOnDisk(const QString &from, const QString &to)
     std::error_code error;
     std::filesystem::rename(toFsPath(from), toFsPath(to), error);
     if (error) {
-        throw Exception(QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, QString::fromStdString(error.message())));
+        throw Exception(
+            QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, QString::fromStdString(error.message())));
     }
 }
 

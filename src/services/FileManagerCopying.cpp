@@ -28,7 +28,8 @@ void copyFileBlocking(const QString &source, const QString &target)
     }
 }
 
-struct TreeEntry {
+struct TreeEntry
+{
     QString relativePath; // below the copied folder, joined with the platform's separator
     bool isFolder = false;
 };
@@ -54,10 +55,10 @@ void listTree(const QString &folder, const QString &relative, std::vector<TreeEn
         const QString name = it.fileName();
         const QString path = relative.isEmpty() ? name : Paths::join(relative, name);
         if (info.isDir()) {
-            entries.push_back({path, true});
+            entries.push_back({ path, true });
             listTree(Paths::join(folder, name), path, entries);
         } else if (info.isFile()) {
-            entries.push_back({path, false});
+            entries.push_back({ path, false });
         }
     }
 }

@@ -18,12 +18,14 @@ namespace quillbay::GettingStartedArchive {
 
 namespace {
 
-struct ArchiveCloser {
+struct ArchiveCloser
+{
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
 using ArchiveHandle = std::unique_ptr<zip_t, ArchiveCloser>;
 
-struct EntryCloser {
+struct EntryCloser
+{
     void operator()(zip_file_t *entry) const { zip_fclose(entry); }
 };
 using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
@@ -45,7 +47,8 @@ ArchiveHandle openArchive(const QByteArray &bytes)
     }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    zip_source_t *source
+        = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     if (source == nullptr) {
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
@@ -81,14 +84,16 @@ QByteArray readEntry(zip_t *archive, zip_uint64_t index, const QString &name)
 {
     EntryHandle entry(zip_fopen_index(archive, index, 0));
     if (!entry) {
-        throw Exception(QStringLiteral("Cannot open %1 in the archive: %2").arg(name, QString::fromUtf8(zip_strerror(archive))));
+        throw Exception(
+            QStringLiteral("Cannot open %1 in the archive: %2").arg(name, QString::fromUtf8(zip_strerror(archive))));
     }
     QByteArray content;
     char buffer[65536];
     for (;;) {
         const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
         if (read < 0) {
-            throw Exception(QStringLiteral("Cannot read %1 in the archive: %2").arg(name, QString::fromUtf8(zip_file_strerror(entry.get()))));
+            throw Exception(QStringLiteral("Cannot read %1 in the archive: %2")
+                                .arg(name, QString::fromUtf8(zip_file_strerror(entry.get()))));
         }
         if (read == 0) {
             break;
@@ -121,7 +126,9 @@ void extractArchive(const QByteArray &bytes, const QString &folder)
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
-            throw Exception(QStringLiteral("Cannot read entry %1 of the archive: %2").arg(i).arg(QString::fromUtf8(zip_strerror(archive.get()))));
+            throw Exception(QStringLiteral("Cannot read entry %1 of the archive: %2")
+                                .arg(i)
+                                .arg(QString::fromUtf8(zip_strerror(archive.get()))));
         }
         const QString name = QString::fromUtf8(stat.name);
         if (name.endsWith(QLatin1Char('/'))) {

@@ -8,7 +8,8 @@ namespace quillbay {
  * The six colours of the application's own that panels, dialogs and editors read, beside the
  * toolkit's palette roles. Built from the current theme by `AppTheme`.
  */
-struct CustomColors {
+struct CustomColors
+{
     QColor containerColor;
     QColor containerColor1;
     QColor containerColor2;
