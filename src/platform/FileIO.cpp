@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace quillbay {
@@ -17,11 +18,17 @@ QByteArray readWholeFile(const QString &path)
     return file.readAll();
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &content)
+void writeFileAtomically(const QString &path, const QByteArray &content,
+                         std::optional<QFileDevice::Permissions> permissions)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+    if (permissions && !file.setPermissions(*permissions)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Exception(QStringLiteral("Cannot set the permissions of %1: %2").arg(path, reason));
     }
     if (file.write(content) != content.size()) {
         const QString reason = file.errorString();
@@ -30,6 +37,13 @@ void writeFileAtomically(const QString &path, const QByteArray &content)
     }
     if (!file.commit()) {
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+}
+
+void requireListableFolder(const QFileInfo &folder)
+{
+    if (!folder.isReadable() || !folder.isExecutable()) {
+        throw Exception(QStringLiteral("Cannot list %1: permission denied").arg(folder.filePath()));
     }
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
+
+#include <optional>
+
+class QFileInfo;
 
 namespace quillbay {
 
@@ -11,9 +16,19 @@ QByteArray readWholeFile(const QString &path);
 /**
  * Replaces a file's content through a temporary file that is renamed over the old one, so a
  * crash or a full disk never leaves a half-written file. The parent folder must exist.
+ * Given `permissions`, the temporary file gets them before any content is written (the rename
+ * keeps them), and the write is refused when they cannot be set.
  * Throws `Exception` with the file system's reason on failure.
  */
-void writeFileAtomically(const QString &path, const QByteArray &content);
+void writeFileAtomically(const QString &path, const QByteArray &content,
+                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+/**
+ * Throws `Exception` ("Cannot list {path}: permission denied") unless the folder can be listed
+ * and entered. Directory iterators silently yield nothing for such a folder, which would make
+ * a copy or a sum look complete when it is not.
+ */
+void requireListableFolder(const QFileInfo &folder);
 
 /** Creates a folder with every missing parent; throws `Exception` when that fails. */
 void createFolderWithParents(const QString &path);

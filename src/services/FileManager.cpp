@@ -46,9 +46,7 @@ qint64 folderSizeBlocking(const QString &folder)
     if (!root.isDir()) {
         throw Exception(QStringLiteral("%1 is not an existing folder").arg(folder));
     }
-    if (!root.isReadable() || !root.isExecutable()) {
-        throw Exception(QStringLiteral("Cannot list %1: permission denied").arg(folder));
-    }
+    requireListableFolder(root);
     qint64 total = 0;
     // The iterator skips folders it cannot list or enter without saying so; checking each folder
     // makes such a gap a failure instead of a silently smaller sum.
@@ -58,9 +56,7 @@ qint64 folderSizeBlocking(const QString &folder)
         it.next();
         const QFileInfo entry = it.fileInfo();
         if (entry.isDir()) {
-            if (!entry.isReadable() || !entry.isExecutable()) {
-                throw Exception(QStringLiteral("Cannot list %1: permission denied").arg(entry.filePath()));
-            }
+            requireListableFolder(entry);
         } else if (entry.isFile()) {
             total += entry.size();
         }

@@ -41,10 +41,7 @@ void listTree(const QString &folder, const QString &relative, std::vector<TreeEn
 {
     // The iterator gives nothing for a folder it cannot list or enter, which would make a copy
     // that leaves out that folder's contents look like a success.
-    const QFileInfo self(folder);
-    if (!self.isReadable() || !self.isExecutable()) {
-        throw Exception(QStringLiteral("Cannot list %1: permission denied").arg(folder));
-    }
+    requireListableFolder(QFileInfo(folder));
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();

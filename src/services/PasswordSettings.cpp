@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <openssl/rand.h>
@@ -84,18 +83,8 @@ PasswordSecrets createKeyFile(const QString &path)
     const QByteArray content = dumpJson(json);
 
     createFolderWithParents(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    }
-    // Restrict the temporary file before the secret is written into it; the rename keeps the mode.
-    // Where that is refused the key is not written at all: others could read it.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        throw Exception(QStringLiteral("Cannot make %1 private: %2").arg(path, file.errorString()));
-    }
-    if (file.write(content) != content.size() || !file.commit()) {
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    }
+    // Private before the secret is in it; where that is refused the key is not written at all.
+    writeFileAtomically(path, content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return secrets;
 }
 } // namespace
