@@ -30,7 +30,7 @@ void prepare(int count)
         record.syncedWorkspaces << QStringLiteral("Workspace %1").arg(i);
     }
     record.email = QStringLiteral("user@example.org");
-    record.fileshash = AppConfig::encryptPassword(QStringLiteral("a password"));
+    record.fileshash = AppConfigService::encryptPassword(QStringLiteral("a password"));
     record.token = QStringLiteral("a-login-token-of-some-length-0123456789");
     config().saveConfig(record);
 }

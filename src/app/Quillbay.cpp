@@ -84,7 +84,9 @@ void Quillbay::_buildDesktopLayout()
 
 void Quillbay::redraw()
 {
-    const ThemeData themeData = AppTheme::currentTheme();
+    const ThemeData themeData
+        = AppTheme::currentTheme(m_theme, m_themeService->getBackgroundImageFile(m_theme));
+    setAppliedTheme(themeData);
     qApp->setPalette(themeData.palette);
     qApp->setStyleSheet(themeData.styleSheet);
     setPalette(themeData.palette);

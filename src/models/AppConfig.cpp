@@ -1,7 +1,6 @@
 #include "models/AppConfig.h"
 
 #include "platform/Exception.h"
-#include "services/PasswordCipher.h"
 
 namespace quillbay {
 
@@ -17,7 +16,7 @@ Json toJsonArray(const QStringList &list)
 
 [[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
 {
-    throw Exception(QStringLiteral("Invalid config: %1 must be %2, not %3")
+    throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid config: %1 must be %2, not %3")
                         .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
 }
 
@@ -55,7 +54,7 @@ QStringList readTextList(const Json &object, const char *key)
     QStringList list;
     for (const Json &element : *value) {
         if (!element.is_string()) {
-            throw Exception(QStringLiteral("Invalid config: every element of %1 must be a string, not %2")
+            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid config: every element of %1 must be a string, not %2")
                                 .arg(QLatin1String(key), QLatin1String(element.type_name())));
         }
         list << fromStd(element.get<std::string>());
@@ -85,7 +84,7 @@ Json AppConfig::toJson() const
     json["email"] = toStd(email);
     json["fileshash"] = toStd(fileshash);
     json["repoId"] = toStd(repoId);
-    json["token"] = toStd(encryptPassword(token));
+    json["token"] = toStd(token);
     json["syncedWorkspaces"] = toJsonArray(syncedWorkspaces);
     json["showConfigFiles"] = showConfigFiles;
     return json;
@@ -99,12 +98,12 @@ QString AppConfig::toJsonString() const
 AppConfig AppConfig::fromJson(const Json &json)
 {
     if (!json.is_object()) {
-        throw Exception(
+        throw Exception(ErrorKind::InvalidInput, 
             QStringLiteral("Invalid config: expected a JSON object, not %1").arg(QLatin1String(json.type_name())));
     }
     const auto theme = json.find("selectedTheme");
     if (theme == json.end()) {
-        throw Exception(QStringLiteral("Invalid config: selectedTheme is missing"));
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid config: selectedTheme is missing"));
     }
     if (!theme->is_string()) {
         wrongType("selectedTheme", "a string", *theme);
@@ -117,27 +116,15 @@ AppConfig AppConfig::fromJson(const Json &json)
     config.email = readText(json, "email");
     config.fileshash = readText(json, "fileshash");
     config.repoId = readText(json, "repoId");
-    const QString storedToken = readText(json, "token");
+    config.token = readText(json, "token");
     config.syncedWorkspaces = readTextList(json, "syncedWorkspaces");
     config.showConfigFiles = readBool(json, "showConfigFiles");
-    // Decrypted last, so that a type error elsewhere fails the read before anything is logged.
-    config.token = decryptPassword(storedToken);
     return config;
 }
 
 AppConfig AppConfig::fromJsonString(const QString &text)
 {
     return fromJson(parseJson(text.toUtf8()));
-}
-
-QString AppConfig::encryptPassword(const QString &password)
-{
-    return PasswordCipher::encrypt(password);
-}
-
-QString AppConfig::decryptPassword(const QString &stored)
-{
-    return PasswordCipher::decrypt(stored);
 }
 
 } // namespace quillbay

@@ -9,8 +9,9 @@ namespace quillbay {
 
 /**
  * The application's settings as stored in config.json: one compact JSON object with exactly
- * these nine members in this order. `token` is held in the clear here and written encrypted;
- * `fileshash` is the password, already encrypted.
+ * these nine members in this order. A plain value: its JSON form holds every member as it is
+ * given. `AppConfigService` holds `token` in the clear in the records it hands out and writes it
+ * encrypted; `fileshash` is the password, always encrypted.
  */
 struct AppConfig
 {
@@ -31,15 +32,11 @@ struct AppConfig
     /**
      * Reads the file form. `selectedTheme` must be a string; the other members may be missing
      * or null (their defaults), otherwise they must have their own JSON type, and list
-     * elements must be strings. Unknown members are ignored. A stored token that does not
-     * decrypt reads as the empty token. Throws `Exception` naming the member at fault.
+     * elements must be strings. Unknown members are ignored. Throws `Exception` naming the member at fault.
      */
     static AppConfig fromJson(const Json &json);
     /** Parses the text first; a parse error is thrown as `Exception` with the parser's message. */
     static AppConfig fromJsonString(const QString &text);
-
-    static QString encryptPassword(const QString &password);
-    static QString decryptPassword(const QString &stored);
 
     bool operator==(const AppConfig &) const = default;
 };

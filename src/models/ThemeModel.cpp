@@ -11,14 +11,14 @@ const Json &member(const Json &object, const char *key)
 {
     const auto it = object.find(key);
     if (it == object.end()) {
-        throw Exception(QStringLiteral("Invalid theme: %1 is missing").arg(QLatin1String(key)));
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid theme: %1 is missing").arg(QLatin1String(key)));
     }
     return *it;
 }
 
 [[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
 {
-    throw Exception(QStringLiteral("Invalid theme: %1 must be %2, not %3")
+    throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid theme: %1 must be %2, not %3")
                         .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
 }
 
@@ -31,7 +31,7 @@ QString readText(const Json &object, const char *key)
     return fromStd(value.get<std::string>());
 }
 
-QRgb readColour(const Json &object, const char *key)
+Argb readColour(const Json &object, const char *key)
 {
     const Json &value = member(object, key);
     // Parsed files hold non-negative integers as unsigned, JSON built in code may hold them signed.
@@ -40,7 +40,7 @@ QRgb readColour(const Json &object, const char *key)
         : value.is_number_integer() && value.get<std::int64_t>() >= 0
             && value.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
     if (inRange) {
-        return static_cast<QRgb>(value.get<std::uint64_t>());
+        return static_cast<Argb>(value.get<std::uint64_t>());
     }
     wrongType(key, "a colour from 0 to 4294967295", value);
 }
@@ -109,7 +109,7 @@ Json ThemeModel::toJson() const
 ThemeModel ThemeModel::fromJson(const Json &json)
 {
     if (!json.is_object()) {
-        throw Exception(
+        throw Exception(ErrorKind::InvalidInput, 
             QStringLiteral("Invalid theme: expected a JSON object, not %1").arg(QLatin1String(json.type_name())));
     }
     ThemeModel model;

@@ -3,11 +3,14 @@
 #include "utils/Json.h"
 
 #include <QString>
-#include <QtGui/qrgb.h>
+#include <QtGlobal>
 
 #include <optional>
 
 namespace quillbay {
+
+/** A colour as one unsigned 32-bit number, 0xAARRGGBB (the same value Qt calls QRgb). */
+using Argb = quint32;
 
 /**
  * One theme: its name (also its folder name), a dark flag, sixteen ARGB colours and an
@@ -18,47 +21,47 @@ struct ThemeModel
 {
     QString name;
     bool isDark = false;
-    QRgb primary = 0;
-    QRgb background = 0;
+    Argb primary = 0;
+    Argb background = 0;
     std::optional<QString> backgroundImagePath;
-    QRgb surface = 0;
-    QRgb surfaceVariant = 0;
-    QRgb textPrimary = 0;
-    QRgb textSecondary = 0;
-    QRgb textDisabled = 0;
-    QRgb iconColor = 0;
-    QRgb containerColor = 0;
-    QRgb containerColor1 = 0;
-    QRgb containerColor2 = 0;
-    QRgb buttonBackgroundColor = 0;
-    QRgb error = 0;
-    QRgb success = 0;
-    QRgb warning = 0;
-    QRgb info = 0;
+    Argb surface = 0;
+    Argb surfaceVariant = 0;
+    Argb textPrimary = 0;
+    Argb textSecondary = 0;
+    Argb textDisabled = 0;
+    Argb iconColor = 0;
+    Argb containerColor = 0;
+    Argb containerColor1 = 0;
+    Argb containerColor2 = 0;
+    Argb buttonBackgroundColor = 0;
+    Argb error = 0;
+    Argb success = 0;
+    Argb warning = 0;
+    Argb info = 0;
 
     /** The fields `copyWith` replaces; each one left empty keeps its value. */
     struct Changes
     {
         std::optional<QString> name = {};
-        std::optional<QRgb> primary = {};
-        std::optional<QRgb> background = {};
+        std::optional<Argb> primary = {};
+        std::optional<Argb> background = {};
         std::optional<QString> backgroundImagePath = {};
         /** Removes the marker; wins over `backgroundImagePath`. */
         bool clearBackgroundImage = false;
-        std::optional<QRgb> surface = {};
-        std::optional<QRgb> surfaceVariant = {};
-        std::optional<QRgb> textPrimary = {};
-        std::optional<QRgb> textSecondary = {};
-        std::optional<QRgb> textDisabled = {};
-        std::optional<QRgb> iconColor = {};
-        std::optional<QRgb> containerColor = {};
-        std::optional<QRgb> containerColor1 = {};
-        std::optional<QRgb> containerColor2 = {};
-        std::optional<QRgb> buttonBackgroundColor = {};
-        std::optional<QRgb> error = {};
-        std::optional<QRgb> success = {};
-        std::optional<QRgb> warning = {};
-        std::optional<QRgb> info = {};
+        std::optional<Argb> surface = {};
+        std::optional<Argb> surfaceVariant = {};
+        std::optional<Argb> textPrimary = {};
+        std::optional<Argb> textSecondary = {};
+        std::optional<Argb> textDisabled = {};
+        std::optional<Argb> iconColor = {};
+        std::optional<Argb> containerColor = {};
+        std::optional<Argb> containerColor1 = {};
+        std::optional<Argb> containerColor2 = {};
+        std::optional<Argb> buttonBackgroundColor = {};
+        std::optional<Argb> error = {};
+        std::optional<Argb> success = {};
+        std::optional<Argb> warning = {};
+        std::optional<Argb> info = {};
     };
 
     /** A copy with the given changes; `isDark` is never changed. */

@@ -4,8 +4,9 @@
 
 namespace quillbay {
 
-Exception::Exception(const QString &message)
+Exception::Exception(ErrorKind kind, const QString &message)
     : std::runtime_error(message.toStdString())
+    , m_kind(kind)
     , m_message(message)
     , m_stackTrace(currentStackTrace())
 {
@@ -31,6 +32,35 @@ QString errorText(const std::exception_ptr &error)
         return QStringLiteral("unknown error");
     }
     return QString();
+}
+
+QString errorMessage(const std::exception_ptr &error)
+{
+    try {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    } catch (const Exception &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+    return QString();
+}
+
+ErrorKind errorKind(const std::exception_ptr &error)
+{
+    try {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    } catch (const Exception &e) {
+        return e.kind();
+    } catch (...) {
+    }
+    return ErrorKind::Internal;
 }
 
 QString errorStackTrace(const std::exception_ptr &error)

@@ -52,7 +52,7 @@ bool isPlainName(const QString &name)
 void requirePlainName(const QString &name)
 {
     if (!isPlainName(name)) {
-        throw Exception(QStringLiteral("Invalid name: \"%1\" must not be empty, \".\", \"..\" or "
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid name: \"%1\" must not be empty, \".\", \"..\" or "
                                        "contain a path separator")
                             .arg(name));
     }

@@ -19,7 +19,7 @@ public:
         auto &entries = registry();
         const std::type_index key(typeid(T));
         if (entries.contains(key)) {
-            throw Exception(QStringLiteral("%1 is already registered").arg(QString::fromLatin1(typeid(T).name())));
+            throw Exception(ErrorKind::Internal, QStringLiteral("%1 is already registered").arg(QString::fromLatin1(typeid(T).name())));
         }
         entries.emplace(key, instance);
     }
@@ -32,7 +32,7 @@ public:
         auto &entries = registry();
         const auto it = entries.find(std::type_index(typeid(T)));
         if (it == entries.end()) {
-            throw Exception(QStringLiteral("%1 is not registered").arg(QString::fromLatin1(typeid(T).name())));
+            throw Exception(ErrorKind::Internal, QStringLiteral("%1 is not registered").arg(QString::fromLatin1(typeid(T).name())));
         }
         return static_cast<T *>(it->second);
     }

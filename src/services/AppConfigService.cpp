@@ -5,6 +5,7 @@
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
+#include "services/PasswordCipher.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -33,7 +34,11 @@ AppConfig AppConfigService::getConfig()
         saveConfig(defaults);
         return defaults;
     }
-    return AppConfig::fromJson(readJsonFile(m_configFilePath));
+    AppConfig config = AppConfig::fromJson(readJsonFile(m_configFilePath));
+    // Decrypted after the whole record was read, so a type error fails the read before the
+    // cipher logs anything.
+    config.token = decryptPassword(config.token);
+    return config;
 }
 
 void AppConfigService::saveConfig(const AppConfig &config)
@@ -42,7 +47,9 @@ void AppConfigService::saveConfig(const AppConfig &config)
         createFolderWithParents(Paths::parentOf(m_configFilePath));
         Console::log(QStringLiteral("Created directory: %1").arg(m_configFilePath));
     }
-    writeFileAtomically(m_configFilePath, config.toJsonString().toUtf8());
+    AppConfig stored = config;
+    stored.token = encryptPassword(config.token);
+    writeFileAtomically(m_configFilePath, stored.toJsonString().toUtf8());
     Console::log(QStringLiteral("Wrote config to file: %1").arg(m_configFilePath));
 }
 
@@ -51,7 +58,7 @@ void AppConfigService::setAccountSettings(const QString &email, const QString &p
 {
     AppConfig config = getConfig();
     config.email = email;
-    config.fileshash = AppConfig::encryptPassword(password);
+    config.fileshash = encryptPassword(password);
     config.repoId = repoId;
     config.serverUrl = serverUrl;
     config.token = token;
@@ -133,7 +140,17 @@ void AppConfigService::setShowConfigFiles(bool value)
 
 QString AppConfigService::getDecryptedPassword()
 {
-    return AppConfig::decryptPassword(getConfig().fileshash);
+    return decryptPassword(getConfig().fileshash);
+}
+
+QString AppConfigService::encryptPassword(const QString &password)
+{
+    return PasswordCipher::encrypt(password);
+}
+
+QString AppConfigService::decryptPassword(const QString &stored)
+{
+    return PasswordCipher::decrypt(stored);
 }
 
 QString AppConfigService::resetBrokenConfig()
@@ -154,10 +171,10 @@ QString AppConfigService::resetBrokenConfig()
             return target;
         }
         if (!QFileInfo::exists(target)) {
-            throw Exception(QStringLiteral("Cannot rename %1: %2").arg(m_configFilePath, file.errorString()));
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot rename %1: %2").arg(m_configFilePath, file.errorString()));
         }
     }
-    throw Exception(QStringLiteral("Cannot rename %1: no free name beside it").arg(m_configFilePath));
+    throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot rename %1: no free name beside it").arg(m_configFilePath));
 }
 
 } // namespace quillbay

@@ -50,6 +50,10 @@ public:
     bool getShowConfigFiles();
     void setShowConfigFiles(bool value);
 
+    /** The stored form of a password or token, and back; see `PasswordCipher`. */
+    static QString encryptPassword(const QString &password);
+    static QString decryptPassword(const QString &stored);
+
     /** The stored password in the clear; the empty text when none is stored or it does not decrypt. */
     QString getDecryptedPassword();
 

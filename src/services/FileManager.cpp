@@ -2,7 +2,6 @@
 
 #include "platform/Background.h"
 #include "platform/Console.h"
-#include "platform/DesktopServices.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -44,7 +43,7 @@ qint64 folderSizeBlocking(const QString &folder)
 {
     const QFileInfo root(folder);
     if (!root.isDir()) {
-        throw Exception(QStringLiteral("%1 is not an existing folder").arg(folder));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("%1 is not an existing folder").arg(folder));
     }
     requireListableFolder(root);
     qint64 total = 0;
@@ -67,16 +66,16 @@ qint64 folderSizeBlocking(const QString &folder)
 void renameOnDisk(const QString &from, const QString &to)
 {
     if (!FileManager::pathTaken(from)) {
-        throw Exception(QStringLiteral("Cannot rename %1: no such file or folder").arg(from));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot rename %1: no such file or folder").arg(from));
     }
     // The system call would silently replace an existing file at the target.
     if (FileManager::pathTaken(to)) {
-        throw Exception(QStringLiteral("Cannot rename %1 to %2: the target already exists").arg(from, to));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot rename %1 to %2: the target already exists").arg(from, to));
     }
     std::error_code error;
     std::filesystem::rename(toFsPath(from), toFsPath(to), error);
     if (error) {
-        throw Exception(
+        throw Exception(ErrorKind::FileSystem, 
             QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, QString::fromStdString(error.message())));
     }
 }
@@ -104,7 +103,7 @@ QCoro::Task<QString> FileManager::openOrCreateAppFolder()
 {
     const QString documents = quillbay::documentsFolder();
     if (documents.isEmpty()) {
-        throw Exception(QStringLiteral("The documents folder could not be found"));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("The documents folder could not be found"));
     }
     const QString workspaces = Paths::join(documents, workspacesFolderName);
     // The getting-started workspace is unpacked only in the run that creates the folder, so a
@@ -139,7 +138,7 @@ void FileManager::fillWorkspaces()
 {
     const QString workspaces = getWorkSpaceRootPath();
     if (!QFileInfo(workspaces).isDir()) {
-        throw Exception(QStringLiteral("Cannot list %1: the folder does not exist").arg(workspaces));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot list %1: the folder does not exist").arg(workspaces));
     }
     QStringList folders;
     QStringList names;
@@ -168,7 +167,7 @@ QCoro::Task<void> FileManager::openAppFolder()
 QString FileManager::getWorkSpaceRootPath() const
 {
     if (m_documentsFolder.isEmpty()) {
-        throw Exception(QStringLiteral("The file manager is not initialized"));
+        throw Exception(ErrorKind::Internal, QStringLiteral("The file manager is not initialized"));
     }
     return Paths::join(m_documentsFolder, workspacesFolderName);
 }
@@ -216,7 +215,7 @@ void FileManager::addNewWorkspaceFolder(const QString &name)
     createFolderWithParents(workspaces);
     const QString folder = Paths::join(workspaces, name);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
-        throw Exception(QStringLiteral("Cannot create folder %1").arg(folder));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot create folder %1").arg(folder));
     }
 }
 
@@ -228,10 +227,10 @@ void FileManager::addNewFolderWithin(const QString &folder, const QString &name)
         return;
     }
     if (!QFileInfo(folder).isDir()) {
-        throw Exception(QStringLiteral("Cannot create folder %1: the parent folder does not exist").arg(path));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot create folder %1: the parent folder does not exist").arg(path));
     }
     if (!QDir().mkdir(path)) {
-        throw Exception(QStringLiteral("Cannot create folder %1").arg(path));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot create folder %1").arg(path));
     }
 }
 
@@ -244,7 +243,7 @@ void FileManager::addNewfileWithin(const QString &folder, const QString &name)
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        throw Exception(QStringLiteral("Cannot create file %1: %2").arg(path, file.errorString()));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot create file %1: %2").arg(path, file.errorString()));
     }
 }
 
@@ -281,29 +280,18 @@ void FileManager::deleteFileSynced(const QString &entity, const QString &workspa
     Q_UNUSED(path)
     const QFileInfo info(entity);
     if (!info.exists() && !info.isSymLink()) {
-        throw Exception(QStringLiteral("Cannot delete %1: no such file or folder").arg(entity));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete %1: no such file or folder").arg(entity));
     }
     // A link is removed itself; following it would empty the folder it points to.
     if (info.isDir() && !info.isSymLink()) {
         if (!QDir(entity).removeRecursively()) {
-            throw Exception(QStringLiteral("Cannot delete folder %1").arg(entity));
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete folder %1").arg(entity));
         }
         return;
     }
     QFile file(entity);
     if (!file.remove()) {
-        throw Exception(QStringLiteral("Cannot delete %1: %2").arg(entity, file.errorString()));
-    }
-}
-
-void FileManager::openDirectoryInExplorer(const QString &path)
-{
-    try {
-        if (!openFolderInFileBrowser(path)) {
-            showSnackBar(QStringLiteral("Could not open file explorer for: %1").arg(path), true);
-        }
-    } catch (const std::exception &error) {
-        showSnackBar(QStringLiteral("Error opening directory: %1").arg(errorText(error)), true);
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete %1: %2").arg(entity, file.errorString()));
     }
 }
 

@@ -61,11 +61,14 @@ public:
     QString moveFileEntity(const QString &entity, const QString &newPath);
     void deleteFileSynced(const QString &entity, const QString &workspace, const QString &path);
 
-    /** These catch their failures and report them with `showSnackBar`. */
+    /** Catches its failures and reports them with `showSnackBar`. */
     QCoro::Task<void> duplicateFile(const QString &entity);
-    QCoro::Task<void> copyFileToClipboard(const QString &entity);
-    QCoro::Task<void> pasteFilesFromClipboard(const QString &folder);
-    void openDirectoryInExplorer(const QString &path);
+    /**
+     * Copies one file or folder into `folder` under its `name`, or under "{base}_copy{n}{ext}"
+     * when that is taken; returns the new path. Throws the file system's error. The clipboard's
+     * paste is built on it.
+     */
+    QCoro::Task<QString> pasteEntry(const QString &folder, const QString &path, const QString &name, bool isDirectory);
 
     // Helpers shared with the dialogs and the rest of the application
 

@@ -1,5 +1,5 @@
-// Duplicating, copying to the clipboard and pasting: the file manager's operations that copy
-// files, kept apart from set-up and the single-step changes.
+// Duplicating and pasting: the file manager's operations that copy files, kept apart from set-up
+// and the single-step changes.
 
 #include "services/FileManager.h"
 
@@ -8,7 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
-#include "services/ClipboardService.h"
+#include "services/desktop/ClipboardService.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -24,7 +24,7 @@ void copyFileBlocking(const QString &source, const QString &target)
 {
     QFile file(source);
     if (!file.copy(target)) {
-        throw Exception(QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, file.errorString()));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot copy %1 to %2: %3").arg(source, target, file.errorString()));
     }
 }
 
@@ -63,7 +63,7 @@ void listTree(const QString &folder, const QString &relative, std::vector<TreeEn
 void copyFolderBlocking(const QString &source, const QString &target)
 {
     if (!QFileInfo(source).isDir()) {
-        throw Exception(QStringLiteral("Cannot copy %1: the folder does not exist").arg(source));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot copy %1: the folder does not exist").arg(source));
     }
     std::vector<TreeEntry> entries;
     listTree(source, QString(), entries);
@@ -91,15 +91,6 @@ QString numberedCopy(const QString &folder, const QString &name)
     }
 }
 
-std::string requireText(const Json &entry, const char *key)
-{
-    const auto member = entry.find(key);
-    if (member == entry.end() || !member->is_string()) {
-        throw Exception(QStringLiteral("The clipboard entry has no text \"%1\"").arg(QLatin1String(key)));
-    }
-    return member->get<std::string>();
-}
-
 } // namespace
 
 QCoro::Task<void> FileManager::_copyDirectoryRecursively(const QString &source, const QString &target)
@@ -116,12 +107,12 @@ QCoro::Task<void> FileManager::duplicateFile(const QString &entity)
     try {
         const QFileInfo info(source);
         if (!info.exists()) {
-            throw Exception(QStringLiteral("%1: no such file or folder").arg(source));
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("%1: no such file or folder").arg(source));
         }
         // Reading a pipe waits for a writer that may never come, which would hold a pool
         // thread (and the process's exit) forever.
         if (!info.isDir() && !info.isFile()) {
-            throw Exception(QStringLiteral("%1 is neither a file nor a folder").arg(source));
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("%1 is neither a file nor a folder").arg(source));
         }
         const QString parent = Paths::parentOf(source);
         const QString name = Paths::lastSegment(source);
@@ -143,82 +134,26 @@ QCoro::Task<void> FileManager::duplicateFile(const QString &entity)
     }
 }
 
-QCoro::Task<void> FileManager::copyFileToClipboard(const QString &entity)
-{
-    const QString source = entity;
-    try {
-        ClipboardService::instance().copyFile(source);
-        showSnackBar(QStringLiteral("File copied to clipboard: %1").arg(Paths::lastSegment(source)), false);
-    } catch (const std::exception &error) {
-        showSnackBar(QStringLiteral("Failed to copy file to clipboard: %1").arg(errorText(error)), true);
-    }
-    co_return;
-}
-
-QCoro::Task<void> FileManager::pasteFilesFromClipboard(const QString &folder)
+QCoro::Task<QString> FileManager::pasteEntry(const QString &folder, const QString &path, const QString &name,
+    bool isDirectory)
 {
     const QString targetFolder = folder;
-    try {
-        const ClipboardService &clipboard = ClipboardService::instance();
-        if (!clipboard.hasFileData()) {
-            showSnackBar(QStringLiteral("No file data in clipboard"), true);
-            co_return;
-        }
-        const std::optional<Json> payload = clipboard.getFileData();
-        const std::vector<Json> entries = ClipboardService::entriesOf(payload);
-        if (entries.empty()) {
-            showSnackBar(QStringLiteral("No valid file data in clipboard"), true);
-            co_return;
-        }
-        const bool fromPlainText = payload && payload->value("type", Json()) == "system_files";
-
-        int successes = 0;
-        int failures = 0;
-        for (const Json &entry : entries) {
-            try {
-                const QString path = fromStd(requireText(entry, "path"));
-                const QString name = fromStd(requireText(entry, "name"));
-                bool isDirectory = entry.value("isDirectory", false);
-                if (fromPlainText || !entry.contains("isDirectory")) {
-                    isDirectory = QFileInfo(path).isDir();
-                }
-                const QFileInfo source(path);
-                if (isDirectory ? !source.isDir() : !source.isFile()) {
-                    ++failures;
-                    continue;
-                }
-                // The name comes from the clipboard, which any program can write: it must not
-                // lead out of the target folder.
-                Paths::requirePlainName(name);
-                QString target = Paths::join(targetFolder, name);
-                if (FileManager::pathTaken(target)) {
-                    target = numberedCopy(targetFolder, name);
-                }
-                if (isDirectory) {
-                    co_await _copyDirectoryRecursively(path, target);
-                } else {
-                    const auto copy = [path, target] { copyFileBlocking(path, target); };
-                    co_await runInBackground(copy);
-                }
-                ++successes;
-            } catch (const std::exception &error) {
-                Console::log(QStringLiteral("Error pasting file: %1").arg(errorText(error)));
-                ++failures;
-            }
-        }
-
-        if (successes == 0) {
-            showSnackBar(QStringLiteral("Failed to paste any files"), true);
-        } else {
-            QString message = QStringLiteral("Successfully pasted %1 file(s)").arg(successes);
-            if (failures > 0) {
-                message += QStringLiteral(" (%1 failed)").arg(failures);
-            }
-            showSnackBar(message, false);
-        }
-    } catch (const std::exception &error) {
-        showSnackBar(QStringLiteral("Failed to paste files: %1").arg(errorText(error)), true);
+    const QString source = path;
+    const QString entryName = name;
+    // The name comes from the clipboard, which any program can write: it must not lead out of
+    // the target folder.
+    Paths::requirePlainName(entryName);
+    QString target = Paths::join(targetFolder, entryName);
+    if (FileManager::pathTaken(target)) {
+        target = numberedCopy(targetFolder, entryName);
     }
+    if (isDirectory) {
+        co_await _copyDirectoryRecursively(source, target);
+    } else {
+        const auto copy = [source, target] { copyFileBlocking(source, target); };
+        co_await runInBackground(copy);
+    }
+    co_return target;
 }
 
 } // namespace quillbay

@@ -43,7 +43,7 @@ ArchiveHandle openArchive(const QByteArray &bytes)
 {
     // libzip would open zero bytes as a new, empty archive; no bytes are no archive.
     if (bytes.isEmpty()) {
-        throw Exception(QStringLiteral("Cannot read the archive: it is empty"));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read the archive: it is empty"));
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -52,7 +52,7 @@ ArchiveHandle openArchive(const QByteArray &bytes)
     if (source == nullptr) {
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw Exception(QStringLiteral("Cannot read the archive: %1").arg(text));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read the archive: %1").arg(text));
     }
     zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
@@ -60,7 +60,7 @@ ArchiveHandle openArchive(const QByteArray &bytes)
         zip_source_free(source);
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw Exception(QStringLiteral("Cannot read the archive: %1").arg(text));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read the archive: %1").arg(text));
     }
     zip_error_fini(&error);
     return ArchiveHandle(archive);
@@ -84,7 +84,7 @@ QByteArray readEntry(zip_t *archive, zip_uint64_t index, const QString &name)
 {
     EntryHandle entry(zip_fopen_index(archive, index, 0));
     if (!entry) {
-        throw Exception(
+        throw Exception(ErrorKind::FileSystem, 
             QStringLiteral("Cannot open %1 in the archive: %2").arg(name, QString::fromUtf8(zip_strerror(archive))));
     }
     QByteArray content;
@@ -92,7 +92,7 @@ QByteArray readEntry(zip_t *archive, zip_uint64_t index, const QString &name)
     for (;;) {
         const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
         if (read < 0) {
-            throw Exception(QStringLiteral("Cannot read %1 in the archive: %2")
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read %1 in the archive: %2")
                                 .arg(name, QString::fromUtf8(zip_file_strerror(entry.get()))));
         }
         if (read == 0) {
@@ -109,7 +109,7 @@ QByteArray bundledArchive()
 {
     QFile resource(QStringLiteral(":/assets/Getting Started.zip"));
     if (!resource.open(QIODevice::ReadOnly)) {
-        throw Exception(QStringLiteral("Cannot open %1: %2").arg(resource.fileName(), resource.errorString()));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot open %1: %2").arg(resource.fileName(), resource.errorString()));
     }
     return resource.readAll();
 }
@@ -119,14 +119,14 @@ void extractArchive(const QByteArray &bytes, const QString &folder)
     const ArchiveHandle archive = openArchive(bytes);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) {
-        throw Exception(QStringLiteral("Cannot read the archive: %1").arg(libzipError(ZIP_ER_INVAL)));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read the archive: %1").arg(libzipError(ZIP_ER_INVAL)));
     }
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
-            throw Exception(QStringLiteral("Cannot read entry %1 of the archive: %2")
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read entry %1 of the archive: %2")
                                 .arg(i)
                                 .arg(QString::fromUtf8(zip_strerror(archive.get()))));
         }
@@ -135,7 +135,7 @@ void extractArchive(const QByteArray &bytes, const QString &folder)
             continue; // folders are created for the files inside them
         }
         if (!isSafeEntryPath(name)) {
-            throw Exception(QStringLiteral("Refused archive entry outside the target folder: %1").arg(name));
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Refused archive entry outside the target folder: %1").arg(name));
         }
         const QByteArray content = readEntry(archive.get(), index, name);
         const QString target = Paths::join(folder, QDir::toNativeSeparators(name));

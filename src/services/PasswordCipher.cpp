@@ -30,7 +30,7 @@ QString openSslError(const char *step)
 QByteArray applyKeyStream(const QByteArray &data, const PasswordSecrets &secrets)
 {
     if (secrets.key.size() != PasswordSettings::KeyLength || secrets.iv.size() != PasswordSettings::IvLength) {
-        throw Exception(QStringLiteral("Password key and IV have the wrong length"));
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Password key and IV have the wrong length"));
     }
     QByteArray counter = secrets.iv;
     counter.append('\0');
@@ -38,24 +38,24 @@ QByteArray applyKeyStream(const QByteArray &data, const PasswordSecrets &secrets
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
         EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context) {
-        throw Exception(openSslError("EVP_CIPHER_CTX_new"));
+        throw Exception(ErrorKind::Internal, openSslError("EVP_CIPHER_CTX_new"));
     }
     const auto *key = reinterpret_cast<const unsigned char *>(secrets.key.constData());
     const auto *iv = reinterpret_cast<const unsigned char *>(counter.constData());
     if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_ctr(), nullptr, key, iv) != 1) {
-        throw Exception(openSslError("EVP_EncryptInit_ex"));
+        throw Exception(ErrorKind::Internal, openSslError("EVP_EncryptInit_ex"));
     }
     QByteArray output(data.size(), Qt::Uninitialized);
     int written = 0;
     if (EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(output.data()), &written,
             reinterpret_cast<const unsigned char *>(data.constData()), static_cast<int>(data.size()))
         != 1) {
-        throw Exception(openSslError("EVP_EncryptUpdate"));
+        throw Exception(ErrorKind::Internal, openSslError("EVP_EncryptUpdate"));
     }
     int finalWritten = 0;
     if (EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(output.data()) + written, &finalWritten)
         != 1) {
-        throw Exception(openSslError("EVP_EncryptFinal_ex"));
+        throw Exception(ErrorKind::Internal, openSslError("EVP_EncryptFinal_ex"));
     }
     output.truncate(written + finalWritten);
     return output;
@@ -71,15 +71,15 @@ QByteArray unpad(const QByteArray &padded)
 {
     const char *const corrupt = "Invalid or corrupted pad block";
     if (padded.isEmpty()) {
-        throw Exception(QLatin1String(corrupt));
+        throw Exception(ErrorKind::InvalidInput, QLatin1String(corrupt));
     }
     const int count = static_cast<unsigned char>(padded.back());
     if (count < 1 || count > BlockSize || count > padded.size()) {
-        throw Exception(QLatin1String(corrupt));
+        throw Exception(ErrorKind::InvalidInput, QLatin1String(corrupt));
     }
     for (qsizetype i = padded.size() - count; i < padded.size(); ++i) {
         if (static_cast<unsigned char>(padded.at(i)) != count) {
-            throw Exception(QLatin1String(corrupt));
+            throw Exception(ErrorKind::InvalidInput, QLatin1String(corrupt));
         }
     }
     return padded.left(padded.size() - count);
@@ -94,7 +94,7 @@ QByteArray encryptBytes(const QByteArray &plain, const PasswordSecrets &secrets)
 QByteArray decryptBytes(const QByteArray &encrypted, const PasswordSecrets &secrets)
 {
     if (encrypted.isEmpty() || encrypted.size() % BlockSize != 0) {
-        throw Exception(QStringLiteral("Encrypted data of %1 bytes is not a whole number of %2-byte blocks")
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Encrypted data of %1 bytes is not a whole number of %2-byte blocks")
                             .arg(encrypted.size())
                             .arg(BlockSize));
     }
@@ -122,12 +122,12 @@ QString decrypt(const QString &stored)
     try {
         for (const QChar c : stored) {
             if (c.unicode() >= 0x80) {
-                throw Exception(QStringLiteral("Stored text is not valid Base64"));
+                throw Exception(ErrorKind::InvalidInput, QStringLiteral("Stored text is not valid Base64"));
             }
         }
         const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
-            throw Exception(QStringLiteral("Stored text is not valid Base64"));
+            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Stored text is not valid Base64"));
         }
         return QString::fromUtf8(decryptBytes(decoded.decoded, PasswordSettings::load()));
     } catch (const std::exception &error) {

@@ -32,7 +32,7 @@ QByteArray randomPrintable(int length)
     while (result.size() < length) {
         unsigned char buffer[64];
         if (RAND_bytes(buffer, sizeof(buffer)) != 1) {
-            throw Exception(QStringLiteral("The system's random source is not available"));
+            throw Exception(ErrorKind::InvalidInput, QStringLiteral("The system's random source is not available"));
         }
         for (const unsigned char byte : buffer) {
             if (byte < limit && result.size() < length) {
@@ -47,7 +47,7 @@ PasswordSecrets fromEnvironment()
 {
     PasswordSecrets secrets { qgetenv(KeyVariable), qgetenv(IvVariable) };
     if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
-        throw Exception(QStringLiteral("Password key is not configured: %1 must hold %2 and %3 %4 "
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: %1 must hold %2 and %3 %4 "
                                        "printable ASCII characters")
                             .arg(QLatin1String(KeyVariable))
                             .arg(KeyLength)
@@ -68,7 +68,7 @@ PasswordSecrets readKeyFile(const QString &path)
     };
     PasswordSecrets secrets { text("key"), text("iv") };
     if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
-        throw Exception(
+        throw Exception(ErrorKind::InvalidInput, 
             QStringLiteral("Password key is not configured: %1 does not hold a valid key and IV").arg(path));
     }
     return secrets;
@@ -106,7 +106,7 @@ QString keyFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty()) {
-        throw Exception(QStringLiteral("Password key is not configured: no configuration folder"));
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: no configuration folder"));
     }
     return QDir(folder).filePath(QStringLiteral("password-key.json"));
 }

@@ -5,7 +5,7 @@
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "services/AppConfigService.h"
-#include "services/BuiltInThemes.h"
+#include "models/BuiltInThemes.h"
 #include "services/FileManager.h"
 
 #include <QDir>
@@ -86,7 +86,7 @@ QString ThemeService::themeFolder(const QString &name) const
 {
     Paths::requirePlainName(name);
     if (m_themesFolder.isEmpty()) {
-        throw Exception(QStringLiteral("The theme store has not been initialised"));
+        throw Exception(ErrorKind::Internal, QStringLiteral("The theme store has not been initialised"));
     }
     return Paths::join(m_themesFolder, name);
 }
@@ -95,7 +95,7 @@ ThemeModel ThemeService::loadTheme(const QString &name) const
 {
     const QString file = themeFile(themeFolder(name));
     if (!QFileInfo(file).isFile()) {
-        throw Exception(QStringLiteral("Theme %1 not found").arg(name));
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Theme %1 not found").arg(name));
     }
     return ThemeModel::fromJson(readJsonFile(file));
 }
@@ -114,7 +114,7 @@ void ThemeService::deleteTheme(const QString &name) const
     if (info.isSymLink()) {
         // Only the link goes; what it points to is not part of the themes folder.
         if (!QFile::remove(folder)) {
-            throw Exception(QStringLiteral("Cannot delete %1").arg(folder));
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete %1").arg(folder));
         }
         return;
     }
@@ -122,7 +122,7 @@ void ThemeService::deleteTheme(const QString &name) const
         return;
     }
     if (!QDir(folder).removeRecursively()) {
-        throw Exception(QStringLiteral("Cannot delete %1").arg(folder));
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete %1").arg(folder));
     }
 }
 
@@ -163,7 +163,7 @@ void ThemeService::removeBackgroundImageFiles(const QString &folder, const QStri
             continue;
         }
         if (!QFile::remove(file)) {
-            throw Exception(QStringLiteral("Cannot delete %1").arg(file));
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete %1").arg(file));
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include "models/ThemeModel.h"
 #include "platform/SystemColorScheme.h"
-#include "services/ThemeService.h"
+#include "models/BuiltInThemes.h"
 #include "theme/ThemeStyleSheet.h"
 
 #include <QFileInfo>
@@ -30,26 +30,26 @@ ButtonStyle button(const QColor &background, const QColor &foreground, const QCo
 }
 } // namespace
 
-ThemeData AppTheme::lightTheme()
+ThemeData AppTheme::lightTheme(const ThemeModel &model, const QString &backgroundImageFile)
 {
-    return build(ThemeService::instance().currentTheme(), Brightness::Light);
+    return build(model, Brightness::Light, backgroundImageFile);
 }
 
-ThemeData AppTheme::darkTheme()
+ThemeData AppTheme::darkTheme(const ThemeModel &model, const QString &backgroundImageFile)
 {
-    return build(ThemeService::instance().currentTheme(), Brightness::Dark);
+    return build(model, Brightness::Dark, backgroundImageFile);
 }
 
-ThemeData AppTheme::currentTheme()
+ThemeData AppTheme::currentTheme(const ThemeModel &model, const QString &backgroundImageFile)
 {
-    return systemPrefersDark() ? darkTheme() : lightTheme();
+    return systemPrefersDark() ? darkTheme(model, backgroundImageFile) : lightTheme(model, backgroundImageFile);
 }
 
-ThemeData AppTheme::build(const ThemeModel &model, Brightness brightness)
+ThemeData AppTheme::build(const ThemeModel &model, Brightness brightness, const QString &backgroundImageFile)
 {
     ThemeData data = _createBaseThemeData(model, brightness);
     data.customColorsExtension = createCustomColors(model);
-    _addBackgroundImage(data, model);
+    _addBackgroundImage(data, model, backgroundImageFile);
     // Built last: both depend on whether the page background became transparent.
     data.palette = createPalette(data, model);
     data.styleSheet = buildThemeStyleSheet(data, model);
@@ -107,12 +107,12 @@ ThemeData AppTheme::_createBaseThemeData(const ThemeModel &model, Brightness bri
     return data;
 }
 
-void AppTheme::_addBackgroundImage(ThemeData &data, const ThemeModel &model)
+void AppTheme::_addBackgroundImage(ThemeData &data, const ThemeModel &model, const QString &backgroundImageFile)
 {
     if (!model.backgroundImagePath) {
         return;
     }
-    const QString file = ThemeService::instance().getBackgroundImageFile(model);
+    const QString file = backgroundImageFile;
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         return;
     }
@@ -159,9 +159,24 @@ QPalette AppTheme::createPalette(const ThemeData &data, const ThemeModel &model)
     return palette;
 }
 
+namespace {
+CustomColors &appliedCustomColors()
+{
+    static CustomColors colors = AppTheme::createCustomColors(BuiltInThemes::dark());
+    return colors;
+}
+} // namespace
+
+void setAppliedTheme(const ThemeData &theme)
+{
+    if (theme.customColorsExtension) {
+        appliedCustomColors() = *theme.customColorsExtension;
+    }
+}
+
 CustomColors customColors()
 {
-    return AppTheme::createCustomColors(ThemeService::instance().currentTheme());
+    return appliedCustomColors();
 }
 
 CustomColors customColors(const ThemeData &theme)

@@ -98,33 +98,42 @@ struct ThemeData
 };
 
 /**
- * Builds the toolkit themes from the theme store's current theme. Keeps no state: every call
- * reads the current theme again, so a theme change reaches whoever builds the theme next.
+ * Builds the toolkit themes from a theme record. Keeps no state and reaches no service: the
+ * caller hands in the theme and, when it names a background picture, the picture's file (the
+ * theme store finds it), so a theme change reaches whoever builds the theme next.
  */
 class AppTheme
 {
 public:
-    static ThemeData lightTheme();
-    static ThemeData darkTheme();
+    /** `backgroundImageFile` is the picture's path, or the empty text when there is none. */
+    static ThemeData lightTheme(const ThemeModel &model, const QString &backgroundImageFile = QString());
+    static ThemeData darkTheme(const ThemeModel &model, const QString &backgroundImageFile = QString());
     /** The light or the dark theme, following the operating system's setting. */
-    static ThemeData currentTheme();
+    static ThemeData currentTheme(const ThemeModel &model, const QString &backgroundImageFile = QString());
 
-    /** The theme of the given brightness for any model; the background image is looked up in the store. */
-    static ThemeData build(const ThemeModel &model, Brightness brightness);
+    /** The theme of the given brightness for any model. */
+    static ThemeData build(const ThemeModel &model, Brightness brightness,
+        const QString &backgroundImageFile = QString());
 
     /** The six custom colours taken from the model's fields of the same names. */
     static CustomColors createCustomColors(const ThemeModel &model);
 
 private:
     static ThemeData _createBaseThemeData(const ThemeModel &model, Brightness brightness);
-    static void _addBackgroundImage(ThemeData &data, const ThemeModel &model);
+    static void _addBackgroundImage(ThemeData &data, const ThemeModel &model, const QString &backgroundImageFile);
     static QPalette createPalette(const ThemeData &data, const ThemeModel &model);
 };
 
-/** The current theme's custom colours (from the theme store's current theme). */
+/**
+ * Records the theme the window has just applied, so that `customColors()` answers with its
+ * colours. Until the first call, the built-in Dark theme's colours are the answer.
+ */
+void setAppliedTheme(const ThemeData &theme);
+
+/** The custom colours of the theme the window applied last. */
 CustomColors customColors();
 
-/** The theme's custom colours extension, or the current theme's colours when it has none. */
+/** The theme's custom colours extension, or the applied theme's colours when it has none. */
 CustomColors customColors(const ThemeData &theme);
 
 } // namespace quillbay

@@ -20,7 +20,7 @@ Json parseJson(const QByteArray &bytes)
     try {
         return Json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const Json::exception &error) {
-        throw Exception(QString::fromUtf8(error.what()));
+        throw Exception(ErrorKind::InvalidInput, QString::fromUtf8(error.what()));
     }
 }
 

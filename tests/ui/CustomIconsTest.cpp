@@ -1,4 +1,4 @@
-#include "utils/CustomIcons.h"
+#include "theme/CustomIcons.h"
 #include "theme/CustomColors.h"
 
 #include <QFile>

@@ -18,7 +18,7 @@ public:
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::User) {
-            throw Exception(QStringLiteral("handler broke"));
+            throw Exception(ErrorKind::Internal, QStringLiteral("handler broke"));
         }
         return QObject::event(event);
     }
@@ -27,7 +27,7 @@ public:
 QCoro::Task<void> failingTask()
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-    throw Exception(QStringLiteral("task broke"));
+    throw Exception(ErrorKind::Internal, QStringLiteral("task broke"));
 }
 
 } // namespace

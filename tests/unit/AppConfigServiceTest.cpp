@@ -107,13 +107,13 @@ private Q_SLOTS:
         QCOMPARE(fileText("serverUrl"), QStringLiteral("http://127.0.0.1:9"));
         // Both secrets are stored encrypted, never as given.
         const QString storedToken = fileText("token");
-        QCOMPARE(storedToken, AppConfig::encryptPassword("tok-123"));
+        QCOMPARE(storedToken, AppConfigService::encryptPassword("tok-123"));
         QVERIFY(!fileContent().contains("tok-123"));
         QVERIFY(!fileContent().contains(QStringLiteral("pässword").toUtf8()));
 
         const AppConfig config = service().getConfig();
         QCOMPARE(config.token, QStringLiteral("tok-123"));
-        QCOMPARE(config.fileshash, AppConfig::encryptPassword(QStringLiteral("pässword")));
+        QCOMPARE(config.fileshash, AppConfigService::encryptPassword(QStringLiteral("pässword")));
         QCOMPARE(service().getDecryptedPassword(), QStringLiteral("pässword"));
         QCOMPARE(config.workspacePaths, QStringList({ "/imported/One" }));
         QCOMPARE(config.syncedWorkspaces, QStringList({ "One" }));

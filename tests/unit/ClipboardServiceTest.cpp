@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
-#include "services/ClipboardService.h"
+#include "services/desktop/ClipboardService.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

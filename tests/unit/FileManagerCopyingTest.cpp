@@ -2,6 +2,7 @@
 #include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
+#include "services/desktop/FileClipboard.h"
 #include "utils/Json.h"
 
 #include <QClipboard>
@@ -147,14 +148,14 @@ private Q_SLOTS:
     void pastingTwiceIntoItsOwnFolder()
     {
         test::writeTestFile(path("a.txt"), "payload");
-        QCoro::waitFor(manager().copyFileToClipboard(path("a.txt")));
+        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("a.txt")));
         QCOMPARE(lastMessage().text, QStringLiteral("File copied to clipboard: a.txt"));
         QVERIFY(!lastMessage().isError);
 
-        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
         QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
         QVERIFY(!lastMessage().isError);
-        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
 
         QCOMPARE(test::readTestFile(path("a_copy1.txt")), QByteArray("payload"));
         QCOMPARE(test::readTestFile(path("a_copy2.txt")), QByteArray("payload"));
@@ -165,8 +166,8 @@ private Q_SLOTS:
     {
         test::writeTestFile(path("b.txt"), "b");
         QVERIFY(QDir().mkpath(path("Target")));
-        QCoro::waitFor(manager().copyFileToClipboard(path("b.txt")));
-        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("b.txt")));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
         QCOMPARE(test::readTestFile(Paths::join(path("Target"), "b.txt")), QByteArray("b"));
     }
 
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path("Target")));
         setClipboard(path("Source") + "\n" + path("missing.md") + "\n");
 
-        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
         QCOMPARE(treeOf(Paths::join(path("Target"), "Source")), treeOf(path("Source")));
         QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s) (1 failed)"));
@@ -188,7 +189,7 @@ private Q_SLOTS:
     void pastingOnlyMissingPathsFails()
     {
         setClipboard(path("gone.md") + "\r\n" + path("GoneFolder"));
-        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
         QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
         QVERIFY(lastMessage().isError);
         QCOMPARE(treeOf(m_folder), (QMap<QString, QByteArray>()));
@@ -197,7 +198,7 @@ private Q_SLOTS:
     void pastingProseReportsNoFileData()
     {
         setClipboard("Just a sentence someone copied.");
-        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
         QCOMPARE(lastMessage().text, QStringLiteral("No file data in clipboard"));
         QVERIFY(lastMessage().isError);
     }
@@ -205,7 +206,7 @@ private Q_SLOTS:
     void pastingAPayloadWithoutEntries()
     {
         setClipboard(R"({"type":"multiple_files","files":[]})");
-        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
         QCOMPARE(lastMessage().text, QStringLiteral("No valid file data in clipboard"));
         QVERIFY(lastMessage().isError);
     }
@@ -213,7 +214,7 @@ private Q_SLOTS:
     void pastingAPayloadWithABadEntry()
     {
         setClipboard(R"({"type":"multiple_files","files":[42]})");
-        QCoro::waitFor(manager().pasteFilesFromClipboard(m_folder));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
         QVERIFY2(lastMessage().text.startsWith("Failed to paste files: "), qPrintable(lastMessage().text));
         QVERIFY(lastMessage().isError);
     }
@@ -231,7 +232,7 @@ private Q_SLOTS:
         files.push_back({{"path", toStd(path("plain.md"))}, {"name", "wrong.md"}, {"isDirectory", true}});
         setClipboard(QString::fromUtf8(dumpJson({{"type", "multiple_files"}, {"files", files}})));
 
-        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
         QCOMPARE(test::readTestFile(path("Target" + s + "Dir" + s + "f.md")), QByteArray("f"));
         QCOMPARE(test::readTestFile(path("Target" + s + "plain.md")), QByteArray("p"));
@@ -256,7 +257,7 @@ private Q_SLOTS:
         const Json payload = {{"type", "file"}, {"path", toStd(path("source.md"))}, {"name", toStd(name)}, {"isDirectory", false}};
         setClipboard(QString::fromUtf8(dumpJson(payload)));
 
-        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
         QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
         QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
@@ -289,8 +290,8 @@ private Q_SLOTS:
         QVERIFY2(lastMessage().text.startsWith("Failed to duplicate file: "), qPrintable(lastMessage().text));
         QVERIFY(lastMessage().isError);
 
-        QCoro::waitFor(manager().copyFileToClipboard(path("Ideas")));
-        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Target")));
+        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("Ideas")));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
         QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
         QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
     }
@@ -301,9 +302,9 @@ private Q_SLOTS:
         test::writeTestFile(path("Loop" + s + "Inside" + s + "i.md"), "i");
         test::writeTestFile(path("Loop" + s + "top.md"), "t");
         const QMap<QString, QByteArray> original = treeOf(path("Loop"));
-        QCoro::waitFor(manager().copyFileToClipboard(path("Loop")));
+        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("Loop")));
 
-        QCoro::waitFor(manager().pasteFilesFromClipboard(path("Loop" + s + "Inside")));
+        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Loop" + s + "Inside")));
 
         QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
         QCOMPARE(treeOf(path("Loop" + s + "Inside" + s + "Loop")), original);
@@ -312,7 +313,7 @@ private Q_SLOTS:
     void copyingSomethingMissingToTheClipboardFails()
     {
         setClipboard("unchanged");
-        QCoro::waitFor(manager().copyFileToClipboard(path("ghost.md")));
+        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("ghost.md")));
         QVERIFY2(lastMessage().text.startsWith("Failed to copy file to clipboard: "), qPrintable(lastMessage().text));
         QVERIFY(lastMessage().isError);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("unchanged"));

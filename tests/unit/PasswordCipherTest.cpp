@@ -1,6 +1,7 @@
 #include "services/PasswordCipher.h"
 #include "common/TestSupport.h"
 #include "models/AppConfig.h"
+#include "services/AppConfigService.h"
 #include "services/PasswordSettings.h"
 
 #include <QtTest>
@@ -68,8 +69,8 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, stored);
         test::ConsoleCapture console;
-        QCOMPARE(AppConfig::encryptPassword(password), stored);
-        QCOMPARE(AppConfig::decryptPassword(stored), password);
+        QCOMPARE(AppConfigService::encryptPassword(password), stored);
+        QCOMPARE(AppConfigService::decryptPassword(stored), password);
         QCOMPARE(console.lines(), QStringList());
     }
 
@@ -91,24 +92,24 @@ private Q_SLOTS:
     {
         QFETCH(QString, password);
         QFETCH(int, base64Length);
-        const QString stored = AppConfig::encryptPassword(password);
+        const QString stored = AppConfigService::encryptPassword(password);
         QCOMPARE(stored.size(), base64Length);
         QVERIFY(stored != password);
-        QCOMPARE(AppConfig::decryptPassword(stored), password);
+        QCOMPARE(AppConfigService::decryptPassword(stored), password);
     }
 
     void emptyTextMapsToItself()
     {
         test::ConsoleCapture console;
-        QCOMPARE(AppConfig::encryptPassword(QString()), QString());
-        QCOMPARE(AppConfig::decryptPassword(QString()), QString());
+        QCOMPARE(AppConfigService::encryptPassword(QString()), QString());
+        QCOMPARE(AppConfigService::decryptPassword(QString()), QString());
         QCOMPARE(console.lines(), QStringList());
     }
 
     void padBlockOnlyDecryptsToEmpty()
     {
         // Sixteen bytes of value 16: valid padding around nothing.
-        QCOMPARE(AppConfig::decryptPassword("zMDMkx46eYYKHFMfszLYLw=="), QString());
+        QCOMPARE(AppConfigService::decryptPassword("zMDMkx46eYYKHFMfszLYLw=="), QString());
     }
 
     void rejectsBadStoredText_data()
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, reason);
         test::ConsoleCapture console;
-        QCOMPARE(AppConfig::decryptPassword(stored), QString());
+        QCOMPARE(AppConfigService::decryptPassword(stored), QString());
         const QStringList lines = console.linesStartingWith("Decryption error: ");
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
@@ -147,7 +148,7 @@ private Q_SLOTS:
     void invalidUtf8BecomesReplacementCharacter()
     {
         // "ab", the byte 0xFF, then thirteen pad bytes of value 13.
-        QCOMPARE(AppConfig::decryptPassword("vbIjjgMnZJsXAU4Cri/FMg=="), QStringLiteral("ab\uFFFD"));
+        QCOMPARE(AppConfigService::decryptPassword("vbIjjgMnZJsXAU4Cri/FMg=="), QStringLiteral("ab\uFFFD"));
     }
 
     void explicitSecretsMatchTheSettings()
@@ -179,8 +180,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, iv);
         SecretsOverride override(key, iv);
         test::ConsoleCapture console;
-        QCOMPARE(AppConfig::encryptPassword("secret"), QString());
-        QCOMPARE(AppConfig::decryptPassword("r7W/8WteY5wQBkkFqSjCNQ=="), QString());
+        QCOMPARE(AppConfigService::encryptPassword("secret"), QString());
+        QCOMPARE(AppConfigService::decryptPassword("r7W/8WteY5wQBkkFqSjCNQ=="), QString());
         QCOMPARE(console.linesStartingWith("Encryption error: ").size(), 1);
         QCOMPARE(console.linesStartingWith("Decryption error: ").size(), 1);
         QVERIFY(console.lines().join('\n').contains("not configured"));
@@ -193,7 +194,7 @@ private Q_SLOTS:
         SecretsOverride override(QByteArray(32, 'k'), QByteArray(TestIv));
         test::ConsoleCapture console;
         // Under this key the decrypted bytes do not end in valid padding.
-        QCOMPARE(AppConfig::decryptPassword("r7W/8WteY5wQBkkFqSjCNQ=="), QString());
+        QCOMPARE(AppConfigService::decryptPassword("r7W/8WteY5wQBkkFqSjCNQ=="), QString());
         QCOMPARE(console.linesStartingWith("Decryption error: ").size(), 1);
     }
 };

@@ -1,6 +1,6 @@
 #include "models/ThemeModel.h"
 #include "platform/Exception.h"
-#include "services/BuiltInThemes.h"
+#include "models/BuiltInThemes.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "services/AppConfigService.h"
-#include "services/BuiltInThemes.h"
+#include "models/BuiltInThemes.h"
 #include "services/FileManager.h"
 
 #include <QCoroTask>

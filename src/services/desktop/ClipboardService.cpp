@@ -1,4 +1,4 @@
-#include "services/ClipboardService.h"
+#include "services/desktop/ClipboardService.h"
 
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -72,11 +72,11 @@ void ClipboardService::copyFile(const QString &entity)
     try {
         const QFileInfo info(entity);
         if (!info.exists()) {
-            throw Exception(QStringLiteral("Cannot read %1: no such file or folder").arg(entity));
+            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Cannot read %1: no such file or folder").arg(entity));
         }
         const QDateTime modified = info.lastModified();
         if (!modified.isValid()) {
-            throw Exception(QStringLiteral("Cannot read the modification time of %1").arg(entity));
+            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Cannot read the modification time of %1").arg(entity));
         }
         Json payload = Json::object();
         payload["type"] = "file";
@@ -92,11 +92,11 @@ void ClipboardService::copyFile(const QString &entity)
 
         QClipboard *clipboard = qGuiApp != nullptr ? QGuiApplication::clipboard() : nullptr;
         if (clipboard == nullptr) {
-            throw Exception(QStringLiteral("The clipboard is not available"));
+            throw Exception(ErrorKind::InvalidInput, QStringLiteral("The clipboard is not available"));
         }
         clipboard->setText(QString::fromUtf8(dumpJson(payload)));
     } catch (const std::exception &error) {
-        throw Exception(QStringLiteral("Failed to copy file to clipboard: %1").arg(errorText(error)));
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Failed to copy file to clipboard: %1").arg(errorText(error)));
     }
 }
 
@@ -154,7 +154,7 @@ std::vector<Json> ClipboardService::entriesOf(const std::optional<Json> &payload
     std::vector<Json> entries;
     for (const Json &entry : *files) {
         if (!entry.is_object()) {
-            throw Exception(
+            throw Exception(ErrorKind::InvalidInput, 
                 QStringLiteral("A clipboard entry is not an object: %1").arg(QString::fromUtf8(dumpJson(entry))));
         }
         entries.push_back(entry);

@@ -1,4 +1,4 @@
-#include "services/BuiltInThemes.h"
+#include "models/BuiltInThemes.h"
 
 namespace quillbay::BuiltInThemes {
 

@@ -3,7 +3,7 @@
 #include "models/ThemeModel.h"
 #include "platform/Paths.h"
 #include "platform/SystemColorScheme.h"
-#include "services/BuiltInThemes.h"
+#include "models/BuiltInThemes.h"
 #include "services/FileManager.h"
 #include "services/ThemeService.h"
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
 
     void darkThemeFromDark()
     {
-        const ThemeData dark = AppTheme::darkTheme();
+        const ThemeData dark = AppTheme::darkTheme(ThemeService::instance().currentTheme());
         QVERIFY(dark.isDark());
         QCOMPARE(dark.pageBackground, argb(0xFF191919));
         QCOMPARE(dark.palette.color(QPalette::Window), argb(0xFF191919));
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
     void lightThemeFromTheSameModel()
     {
-        const ThemeData light = AppTheme::lightTheme();
+        const ThemeData light = AppTheme::lightTheme(ThemeService::instance().currentTheme());
         QVERIFY(!light.isDark());
         QCOMPARE(light.filledButton.foreground, argb(0xFFF3EFF3));
         QCOMPARE(light.palette.color(QPalette::ButtonText), argb(0xFFF3EFF3));
@@ -110,7 +110,7 @@ private Q_SLOTS:
     void styleSheetPaintsTheButtons()
     {
         // Real buttons under the application style sheet: the filled fill, and none for a text button.
-        const ThemeData dark = AppTheme::darkTheme();
+        const ThemeData dark = AppTheme::darkTheme(ThemeService::instance().currentTheme());
         qApp->setPalette(dark.palette);
         qApp->setStyleSheet(dark.styleSheet);
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
         themes().setCurrentTheme(marked);
         QCOMPARE(themes().getBackgroundImageFile(marked), QString());
 
-        for (const ThemeData &data : { AppTheme::darkTheme(), AppTheme::lightTheme() }) {
+        for (const ThemeData &data : { AppTheme::darkTheme(ThemeService::instance().currentTheme()), AppTheme::lightTheme(ThemeService::instance().currentTheme()) }) {
             QVERIFY(!data.backgroundImage);
             QCOMPARE(data.pageBackground, argb(0xFF191919));
             QCOMPARE(data.palette.color(QPalette::Window), argb(0xFF191919));
@@ -159,7 +159,8 @@ private Q_SLOTS:
         QImage(4, 4, QImage::Format_ARGB32).save(source);
         themes().setBackgroundImage(themes().currentTheme(), source);
 
-        const ThemeData dark = AppTheme::darkTheme();
+        const ThemeModel marked = themes().currentTheme();
+        const ThemeData dark = AppTheme::darkTheme(marked, themes().getBackgroundImageFile(marked));
         QVERIFY(dark.backgroundImage);
         QCOMPARE(dark.backgroundImage->imageFile,
             Paths::join(Paths::join(themes().themesFolder(), "Marked"), "background_image.png"));
@@ -169,28 +170,31 @@ private Q_SLOTS:
         // Everything else keeps the theme's colours.
         QCOMPARE(dark.filledButton.background, argb(0xFF595959));
 
+        // A theme that names a picture whose file is not handed in draws its colour.
+        QVERIFY(!AppTheme::darkTheme(marked).backgroundImage);
         themes().removeBackgroundImage(themes().currentTheme());
-        QVERIFY(!AppTheme::darkTheme().backgroundImage);
-        QCOMPARE(AppTheme::darkTheme().pageBackground, argb(0xFF191919));
+        const ThemeModel unmarked = themes().currentTheme();
+        QVERIFY(!AppTheme::darkTheme(unmarked, themes().getBackgroundImageFile(unmarked)).backgroundImage);
+        QCOMPARE(AppTheme::darkTheme(unmarked).pageBackground, argb(0xFF191919));
     }
 
     void customColorsAccessor()
     {
         const ThemeModel light = BuiltInThemes::light();
-        themes().setCurrentTheme(light);
+        setAppliedTheme(AppTheme::lightTheme(light));
         const CustomColors expected { argb(0xFFFFFFFF), argb(0xD7FFFFFF), argb(0xFFF2F2F2), argb(0xFFE7E7E7),
             argb(0xFFAAAAAA), argb(0xFF6F6F6F) };
         QCOMPARE(customColors(), expected);
 
-        // A theme without the extension falls back to the current theme's colours.
+        // A theme without the extension falls back to the applied theme's colours.
         ThemeData bare = AppTheme::build(BuiltInThemes::dark(), Brightness::Dark);
         QVERIFY(bare.customColorsExtension);
         QCOMPARE(customColors(bare), AppTheme::createCustomColors(BuiltInThemes::dark()));
         bare.customColorsExtension.reset();
         QCOMPARE(customColors(bare), expected);
 
-        // The current theme is read at every call.
-        themes().setCurrentTheme(BuiltInThemes::dark());
+        // The theme applied last answers.
+        setAppliedTheme(AppTheme::darkTheme(BuiltInThemes::dark()));
         QCOMPARE(customColors().containerColor, argb(0xFF252525));
         QCOMPARE(customColors(bare).iconColor, argb(0xFFA2A2A2));
     }
@@ -240,8 +244,8 @@ private Q_SLOTS:
         // The offscreen platform's palette is a light one, and the dark palettes installed by the
         // tests above do not change what the system asked for.
         QVERIFY(!systemPrefersDark());
-        QVERIFY(!AppTheme::currentTheme().isDark());
-        QCOMPARE(AppTheme::currentTheme().filledButton.foreground, argb(0xFFF3EFF3));
+        QVERIFY(!AppTheme::currentTheme(ThemeService::instance().currentTheme()).isDark());
+        QCOMPARE(AppTheme::currentTheme(ThemeService::instance().currentTheme()).filledButton.foreground, argb(0xFFF3EFF3));
     }
 };
 
