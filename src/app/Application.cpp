@@ -75,7 +75,7 @@ int runQuillbay(int argc, char *argv[])
 
     StartUp startUp;
     QObject::connect(&startUp, &StartUp::exitRequested, &app, [](int code) { QCoreApplication::exit(code); });
-    launch(startUp.run());
+    launch(&startUp, startUp.run());
     return QApplication::exec();
 }
 

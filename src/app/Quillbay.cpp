@@ -84,8 +84,7 @@ void Quillbay::_buildDesktopLayout()
 
 void Quillbay::redraw()
 {
-    const ThemeData themeData
-        = AppTheme::currentTheme(m_theme, m_themeService->getBackgroundImageFile(m_theme));
+    const ThemeData themeData = AppTheme::currentTheme(m_theme, m_themeService->getBackgroundImageFile(m_theme));
     setAppliedTheme(themeData);
     qApp->setPalette(themeData.palette);
     qApp->setStyleSheet(themeData.styleSheet);
@@ -126,7 +125,7 @@ void Quillbay::showEvent(QShowEvent *event)
     m_theme = m_themeService->currentTheme();
     redraw();
     // Once the first frame is up, list the workspaces again so the rail shows what is on disk now.
-    QTimer::singleShot(0, this, [] { launch(FileManager::instance().openAppFolder()); });
+    QTimer::singleShot(0, this, [this] { launch(this, FileManager::instance().openAppFolder()); });
 }
 
 void Quillbay::paintEvent(QPaintEvent *)

@@ -126,7 +126,7 @@ void StartUp::_showConfigErrorScreen(const QString &configFile, const QString &e
             _showStartUpErrorScreen(errorText(std::current_exception()));
             return;
         }
-        launch(_initializeThemesAndShowWindow());
+        launch(this, _initializeThemesAndShowWindow());
     });
     _replaceScreen(screen);
     screen->show();

@@ -16,8 +16,9 @@ Json toJsonArray(const QStringList &list)
 
 [[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
 {
-    throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid config: %1 must be %2, not %3")
-                        .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
+    throw Exception(ErrorKind::InvalidInput,
+        QStringLiteral("Invalid config: %1 must be %2, not %3")
+            .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
 }
 
 // Missing and null members read as their defaults; any other type than the expected one fails.
@@ -54,8 +55,9 @@ QStringList readTextList(const Json &object, const char *key)
     QStringList list;
     for (const Json &element : *value) {
         if (!element.is_string()) {
-            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid config: every element of %1 must be a string, not %2")
-                                .arg(QLatin1String(key), QLatin1String(element.type_name())));
+            throw Exception(ErrorKind::InvalidInput,
+                QStringLiteral("Invalid config: every element of %1 must be a string, not %2")
+                    .arg(QLatin1String(key), QLatin1String(element.type_name())));
         }
         list << fromStd(element.get<std::string>());
     }
@@ -98,7 +100,7 @@ QString AppConfig::toJsonString() const
 AppConfig AppConfig::fromJson(const Json &json)
 {
     if (!json.is_object()) {
-        throw Exception(ErrorKind::InvalidInput, 
+        throw Exception(ErrorKind::InvalidInput,
             QStringLiteral("Invalid config: expected a JSON object, not %1").arg(QLatin1String(json.type_name())));
     }
     const auto theme = json.find("selectedTheme");

@@ -2,9 +2,9 @@
 
 namespace quillbay {
 
-std::unordered_map<std::type_index, void *> &ServiceLocator::registry()
+std::unordered_map<std::type_index, ServiceLocator::Entry> &ServiceLocator::registry()
 {
-    static std::unordered_map<std::type_index, void *> entries;
+    static std::unordered_map<std::type_index, Entry> entries;
     return entries;
 }
 

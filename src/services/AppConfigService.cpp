@@ -171,10 +171,12 @@ QString AppConfigService::resetBrokenConfig()
             return target;
         }
         if (!QFileInfo::exists(target)) {
-            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot rename %1: %2").arg(m_configFilePath, file.errorString()));
+            throw Exception(ErrorKind::FileSystem,
+                QStringLiteral("Cannot rename %1: %2").arg(m_configFilePath, file.errorString()));
         }
     }
-    throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot rename %1: no free name beside it").arg(m_configFilePath));
+    throw Exception(
+        ErrorKind::FileSystem, QStringLiteral("Cannot rename %1: no free name beside it").arg(m_configFilePath));
 }
 
 } // namespace quillbay

@@ -1,8 +1,8 @@
 #include "theme/AppTheme.h"
 
+#include "models/BuiltInThemes.h"
 #include "models/ThemeModel.h"
 #include "platform/SystemColorScheme.h"
-#include "models/BuiltInThemes.h"
 #include "theme/ThemeStyleSheet.h"
 
 #include <QFileInfo>

@@ -112,8 +112,8 @@ public:
     static ThemeData currentTheme(const ThemeModel &model, const QString &backgroundImageFile = QString());
 
     /** The theme of the given brightness for any model. */
-    static ThemeData build(const ThemeModel &model, Brightness brightness,
-        const QString &backgroundImageFile = QString());
+    static ThemeData build(
+        const ThemeModel &model, Brightness brightness, const QString &backgroundImageFile = QString());
 
     /** The six custom colours taken from the model's fields of the same names. */
     static CustomColors createCustomColors(const ThemeModel &model);

@@ -28,7 +28,7 @@ private Q_SLOTS:
         test::writeTestFile(configFile, broken);
 
         StartUp startUp;
-        launch(startUp.run());
+        launch(&startUp, startUp.run());
         QTRY_VERIFY(qobject_cast<ConfigErrorScreen *>(startUp.currentScreen()));
         QWidget *screen = startUp.currentScreen();
 

@@ -59,7 +59,7 @@ private Q_SLOTS:
     void platformHookLogsFailuresOfLaunchedTasks()
     {
         test::ConsoleCapture console;
-        launch(failingTask());
+        launch(this, failingTask());
         QTRY_COMPARE(console.lines().size(), 2);
         QCOMPARE(console.lines().at(0), QStringLiteral("Unhandled error: Exception: task broke"));
         QVERIFY(console.lines().at(1).startsWith(QStringLiteral("Stack trace: ")));

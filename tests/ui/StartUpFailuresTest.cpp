@@ -45,7 +45,7 @@ private Q_SLOTS:
         setDocumentsFolderOverride(Paths::join(blocker, "Documents"));
 
         StartUp startUp;
-        launch(startUp.run());
+        launch(&startUp, startUp.run());
         QTRY_VERIFY(qobject_cast<StoragePermissionScreen *>(startUp.currentScreen()));
         QWidget *screen = startUp.currentScreen();
         QVERIFY(!startUp.mainWindow());

@@ -44,7 +44,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QSignalSpy shown(&m_startUp, &StartUp::windowShown);
-        launch(m_startUp.run());
+        launch(&m_startUp, m_startUp.run());
         QVERIFY(shown.count() == 1 || shown.wait(10000));
         QVERIFY(m_startUp.mainWindow());
         QVERIFY(QTest::qWaitForWindowExposed(m_startUp.mainWindow()));

@@ -17,7 +17,8 @@ std::string requireText(const Json &entry, const char *key)
 {
     const auto member = entry.find(key);
     if (member == entry.end() || !member->is_string()) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("The clipboard entry has no text \"%1\"").arg(QLatin1String(key)));
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("The clipboard entry has no text \"%1\"").arg(QLatin1String(key)));
     }
     return member->get<std::string>();
 }
@@ -27,7 +28,8 @@ QCoro::Task<void> copyFileToClipboard(QString entity)
 {
     try {
         ClipboardService::instance().copyFile(entity);
-        FileManager::showSnackBar(QStringLiteral("File copied to clipboard: %1").arg(Paths::lastSegment(entity)), false);
+        FileManager::showSnackBar(
+            QStringLiteral("File copied to clipboard: %1").arg(Paths::lastSegment(entity)), false);
     } catch (const std::exception &error) {
         FileManager::showSnackBar(QStringLiteral("Failed to copy file to clipboard: %1").arg(errorText(error)), true);
     }

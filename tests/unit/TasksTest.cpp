@@ -1,0 +1,140 @@
+// Coroutines tied to their owners: a task whose owner is destroyed while it waits never runs
+// its code after the wait, and ends without an "Unhandled error" line.
+
+#include "platform/Tasks.h"
+#include "common/TestSupport.h"
+#include "platform/Background.h"
+#include "platform/Exception.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace quillbay;
+
+namespace {
+
+QCoro::Task<int> answerAfter(std::chrono::milliseconds delay, int answer)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await timer;
+    co_return answer;
+}
+
+QCoro::Task<void> failAfterAWait()
+{
+    co_await answerAfter(std::chrono::milliseconds(1), 0);
+    throw Exception(ErrorKind::Network, QStringLiteral("the server went away"));
+}
+
+/** Stands for a widget whose coroutine writes into its own members after a wait. */
+class Owner : public QObject
+{
+public:
+    explicit Owner(bool *resumed)
+        : m_resumed(resumed)
+    {
+    }
+
+    QCoro::Task<void> work(std::chrono::milliseconds delay)
+    {
+        m_result = co_await whileAlive(this, answerAfter(delay, 42));
+        *m_resumed = true;
+    }
+
+    QCoro::Task<void> workInBackground()
+    {
+        const auto compute = [] { return 7; };
+        m_result = co_await whileAlive(this, runInBackground(compute));
+        *m_resumed = true;
+    }
+
+    int result() const { return m_result; }
+
+private:
+    bool *m_resumed = nullptr;
+    int m_result = 0;
+};
+
+} // namespace
+
+class TasksTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aLiveOwnerGetsTheResult()
+    {
+        bool resumed = false;
+        Owner owner(&resumed);
+        QCoro::waitFor(owner.work(std::chrono::milliseconds(1)));
+        QVERIFY(resumed);
+        QCOMPARE(owner.result(), 42);
+    }
+
+    void aDestroyedOwnerIsNeverResumedInto_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("awaiting a task") << false;
+        QTest::newRow("awaiting background work") << true;
+    }
+
+    void aDestroyedOwnerIsNeverResumedInto()
+    {
+        QFETCH(bool, background);
+        test::ConsoleCapture console;
+        bool resumed = false;
+        auto owner = std::make_unique<Owner>(&resumed);
+        Owner *raw = owner.get();
+        launch(raw, background ? raw->workInBackground() : raw->work(std::chrono::milliseconds(20)));
+        owner.reset();
+
+        // Let the awaited work finish and the guarded coroutine run to its end.
+        bool later = false;
+        QTimer::singleShot(60, [&later] { later = true; });
+        QTRY_VERIFY(later);
+        QVERIFY(!resumed);
+        QVERIFY2(console.lines().isEmpty(), qPrintable(console.lines().join(QLatin1Char('\n'))));
+    }
+
+    void whileAliveEndsWithACancelledError()
+    {
+        bool resumed = false;
+        auto owner = std::make_unique<Owner>(&resumed);
+        QCoro::Task<void> running = owner->work(std::chrono::milliseconds(5));
+        owner.reset();
+        const std::exception_ptr failure = test::waitForFailure(std::move(running));
+        QVERIFY(failure);
+        QCOMPARE(errorKind(failure), ErrorKind::Cancelled);
+        QVERIFY(!resumed);
+    }
+
+    void launchReportsOtherFailuresWithTheirKind()
+    {
+        test::ConsoleCapture console;
+        QObject owner;
+        launch(&owner, failAfterAWait());
+        QTRY_COMPARE(console.lines().size(), 2);
+        QCOMPARE(console.lines().at(0), QStringLiteral("Unhandled error: Exception: the server went away"));
+
+        const std::exception_ptr failure = test::waitForFailure(failAfterAWait());
+        QCOMPARE(errorKind(failure), ErrorKind::Network);
+        QCOMPARE(errorMessage(failure), QStringLiteral("the server went away"));
+    }
+
+    void foreignErrorsAreInternal()
+    {
+        const std::exception_ptr failure = std::make_exception_ptr(std::runtime_error("bad"));
+        QCOMPARE(errorKind(failure), ErrorKind::Internal);
+        QCOMPARE(errorText(failure), QStringLiteral("bad"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TasksTest)
+
+#include "TasksTest.moc"
