@@ -163,10 +163,11 @@ private Q_SLOTS:
         QCoro::waitFor(manager().duplicateFile("notes.md"));
 
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(lastMessage().text, QStringLiteral("Failed to duplicate file: Exception: Not an absolute path: notes.md"));
+        QCOMPARE(
+            lastMessage().text, QStringLiteral("Failed to duplicate file: Exception: Not an absolute path: notes.md"));
         QVERIFY(lastMessage().isError);
         QVERIFY(!QFileInfo::exists(Paths::separator() + "notes_copy.md"));
-        QCOMPARE(treeOf(m_folder).keys(), QStringList {"notes.md"});
+        QCOMPARE(treeOf(m_folder).keys(), QStringList { "notes.md" });
         QCOMPARE(created.count(), 0);
     }
 
