@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <filesystem>
+
 namespace quillbay::Paths {
 
 QString separator()
@@ -52,9 +54,22 @@ bool isPlainName(const QString &name)
 void requirePlainName(const QString &name)
 {
     if (!isPlainName(name)) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid name: \"%1\" must not be empty, \".\", \"..\" or "
-                                       "contain a path separator")
-                            .arg(name));
+        throw Exception(ErrorKind::InvalidInput,
+            QStringLiteral("Invalid name: \"%1\" must not be empty, \".\", \"..\" or "
+                           "contain a path separator")
+                .arg(name));
+    }
+}
+
+bool isAbsolute(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String()).is_absolute();
+}
+
+void requireAbsolute(const QString &path)
+{
+    if (!isAbsolute(path)) {
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not an absolute path: %1").arg(path));
     }
 }
 

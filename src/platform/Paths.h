@@ -40,6 +40,20 @@ bool isPlainName(const QString &name);
 /** Throws `Exception` ("Invalid name: {name}") unless `isPlainName(name)`. */
 void requirePlainName(const QString &name);
 
+/**
+ * Whether the path names its place on its own: it starts at the file system's root (on
+ * Windows with a drive or a share). Decided on the text alone; a Qt resource path (":/...") is
+ * not absolute, although QFileInfo treats it so.
+ */
+bool isAbsolute(const QString &path);
+
+/**
+ * Throws `Exception` (InvalidInput, "Not an absolute path: {path}") unless `isAbsolute(path)`.
+ * A path without a folder would otherwise be resolved against the working folder, or, once its
+ * parent is taken as text, against the root.
+ */
+void requireAbsolute(const QString &path);
+
 } // namespace Paths
 
 } // namespace quillbay

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/files/WorkspacesFolder.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -9,11 +11,17 @@ namespace quillbay {
 
 /**
  * Owns the workspaces folder ("{documents}/Quillbay Workspaces") and performs every change the
- * user makes to files and folders. One instance per process.
+ * user makes to files and folders. One instance per process; the work itself is done by
+ * `WorkspacesFolder`, `FolderListing`, `FileOperations` and `FileCopying`.
  *
- * Names that are joined to a folder (new workspaces, files, folders, rename targets) must be
- * plain names: a separator, "." or ".." is refused, so no operation leaves the folder it was
+ * Paths handed to the changes must be absolute: a path without a folder is refused with
+ * "Not an absolute path: {path}" instead of being resolved against the working folder or the
+ * root. Names that are joined to a folder (new workspaces, files, folders, rename targets) must
+ * be plain names: a separator, "." or ".." is refused, so no operation leaves the folder it was
  * asked to work in.
+ *
+ * After each change it made on disk it emits one of `fileCreated`, `fileSaved`, `fileRenamed`
+ * or `fileDeleted`; a change that failed emits nothing.
  */
 class FileManager : public QObject
 {
@@ -33,12 +41,12 @@ public:
     /** Initialises if needed, lists the workspaces again and emits `workspacesRefreshed`. */
     QCoro::Task<void> openAppFolder();
 
-    bool isInitialized() const { return m_initialized; }
+    bool isInitialized() const { return m_workspaces.isInitialized(); }
     /** Throws when not initialised. */
     QString getWorkSpaceRootPath() const;
-    QString documentsFolder() const { return m_documentsFolder; }
-    QStringList localWorkspaceFolders() const { return m_localWorkspaceFolders; }
-    QStringList localWorkspaceNames() const { return m_localWorkspaceNames; }
+    QString documentsFolder() const { return m_workspaces.documentsFolder(); }
+    QStringList localWorkspaceFolders() const { return m_workspaces.folders(); }
+    QStringList localWorkspaceNames() const { return m_workspaces.names(); }
 
     /** `{folder}/.config` when both exist, else the empty text. */
     QString getConfigFolder(const QString &folder) const;
@@ -48,27 +56,29 @@ public:
     QStringList getAllWithin(const QString &folder) const;
     /** Sum of the lengths of all regular files below the folder, following links; 0 and a
      *  console line when anything fails. Runs off the UI thread. */
-    QCoro::Task<qint64> getFolderSize(const QString &folder) const;
+    QCoro::Task<qint64> getFolderSize(QString folder) const;
 
     // Changes; these throw the file system's error, except where noted.
 
+    /** An existing folder of that name is not an error; anything else of that name is. */
     void addNewWorkspaceFolder(const QString &name);
     void addNewFolderWithin(const QString &folder, const QString &name);
     void addNewfileWithin(const QString &folder, const QString &name);
-    QCoro::Task<void> saveFile(const QString &file, const QString &text);
+    /** Writes the text in UTF-8 off the UI thread; a failure reaches the awaiting caller. */
+    QCoro::Task<void> saveFile(QString file, QString text);
     /** Returns the renamed entity's new full path. */
     QString renameFileEntity(const QString &entity, const QString &name);
     QString moveFileEntity(const QString &entity, const QString &newPath);
     void deleteFileSynced(const QString &entity, const QString &workspace, const QString &path);
 
     /** Catches its failures and reports them with `showSnackBar`. */
-    QCoro::Task<void> duplicateFile(const QString &entity);
+    QCoro::Task<void> duplicateFile(QString entity);
     /**
      * Copies one file or folder into `folder` under its `name`, or under "{base}_copy{n}{ext}"
      * when that is taken; returns the new path. Throws the file system's error. The clipboard's
      * paste is built on it.
      */
-    QCoro::Task<QString> pasteEntry(const QString &folder, const QString &path, const QString &name, bool isDirectory);
+    QCoro::Task<QString> pasteEntry(QString folder, QString path, QString name, bool isDirectory);
 
     // Helpers shared with the dialogs and the rest of the application
 
@@ -82,18 +92,17 @@ public:
 Q_SIGNALS:
     /** The workspace lists were rebuilt by `openAppFolder`; the side rail redraws on it. */
     void workspacesRefreshed();
+    /** A workspace folder, folder, file, duplicate or pasted entry now exists at `path`. */
+    void fileCreated(const QString &path);
+    void fileSaved(const QString &path);
+    /** A rename or a move. */
+    void fileRenamed(const QString &oldPath, const QString &newPath);
+    void fileDeleted(const QString &path);
 
 private:
     FileManager() = default;
 
-    QCoro::Task<void> createGettingStartedWorkspace(const QString &folder);
-    QCoro::Task<void> _copyDirectoryRecursively(const QString &source, const QString &target);
-
-    QString m_documentsFolder;
-    QString m_workspacesFolder;
-    QStringList m_localWorkspaceFolders;
-    QStringList m_localWorkspaceNames;
-    bool m_initialized = false;
+    WorkspacesFolder m_workspaces;
 };
 
 } // namespace quillbay

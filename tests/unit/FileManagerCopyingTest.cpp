@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -129,20 +130,56 @@ private Q_SLOTS:
     void duplicatingWhatIsNotAFileOrFolderFails_data()
     {
         QTest::addColumn<bool>("pipe");
-        QTest::newRow("missing") << false;
-        QTest::newRow("pipe") << true;
+        QTest::addColumn<QString>("reason"); // after the path
+        QTest::newRow("missing") << false << ": no such file or folder";
+        QTest::newRow("pipe") << true << " is neither a file nor a folder";
     }
 
     void duplicatingWhatIsNotAFileOrFolderFails()
     {
         QFETCH(bool, pipe);
+        QFETCH(QString, reason);
         if (pipe) {
             QCOMPARE(mkfifo(QFile::encodeName(path("ghost.md")).constData(), 0600), 0);
         }
         QCoro::waitFor(manager().duplicateFile(path("ghost.md")));
-        QVERIFY2(lastMessage().text.startsWith("Failed to duplicate file: "), qPrintable(lastMessage().text));
+        // One message, its reason given once.
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(lastMessage().text, "Failed to duplicate file: Exception: " + path("ghost.md") + reason);
         QVERIFY(lastMessage().isError);
         QVERIFY(!QFileInfo::exists(path("ghost_copy.md")));
+    }
+
+    void duplicatingARelativePathIsRefused()
+    {
+        // Resolved against the working folder this would find the file, and its parent taken as
+        // text ("") would put the copy at the root.
+        test::writeTestFile(path("notes.md"), "n");
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder));
+        const auto restore = qScopeGuard([previous] { QDir::setCurrent(previous); });
+        QSignalSpy created(&manager(), &FileManager::fileCreated);
+
+        QCoro::waitFor(manager().duplicateFile("notes.md"));
+
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(
+            lastMessage().text, QStringLiteral("Failed to duplicate file: Exception: Not an absolute path: notes.md"));
+        QVERIFY(lastMessage().isError);
+        QVERIFY(!QFileInfo::exists(Paths::separator() + "notes_copy.md"));
+        QCOMPARE(treeOf(m_folder).keys(), QStringList { "notes.md" });
+        QCOMPARE(created.count(), 0);
+    }
+
+    void duplicatingAnnouncesTheCopy()
+    {
+        test::writeTestFile(path("a.md"), "a");
+        QSignalSpy created(&manager(), &FileManager::fileCreated);
+        QCoro::waitFor(manager().duplicateFile(path("a.md")));
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(created.first().first().toString(), path("a_copy.md"));
+        QCoro::waitFor(manager().duplicateFile(path("missing.md")));
+        QCOMPARE(created.count(), 1);
     }
 
     void pastingTwiceIntoItsOwnFolder()

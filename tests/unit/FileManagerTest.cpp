@@ -1,12 +1,15 @@
+#include "services/FileManager.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
-#include "services/FileManager.h"
 
 #include <QCoroTask>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -100,7 +103,7 @@ private Q_SLOTS:
 
         QStringList names = manager().localWorkspaceNames();
         names.sort();
-        QCOMPARE(names, (QStringList {".config", "Alpha", "Beta", "Linked"}));
+        QCOMPARE(names, (QStringList { ".config", "Alpha", "Beta", "Linked" }));
         const QStringList folders = manager().localWorkspaceFolders();
         QCOMPARE(folders.size(), manager().localWorkspaceNames().size());
         for (qsizetype i = 0; i < folders.size(); ++i) {
@@ -128,11 +131,14 @@ private Q_SLOTS:
 
         QStringList files = manager().getFilesWithin(folder);
         files.sort();
-        QCOMPARE(files, (QStringList {Paths::join(folder, ".hidden.md"), Paths::join(folder, "a.md"), Paths::join(folder, "link.md")}));
+        QCOMPARE(files,
+            (QStringList {
+                Paths::join(folder, ".hidden.md"), Paths::join(folder, "a.md"), Paths::join(folder, "link.md") }));
         QStringList all = manager().getAllWithin(folder);
         all.sort();
-        QCOMPARE(all, (QStringList {Paths::join(folder, ".hidden.md"), Paths::join(folder, "a.md"), Paths::join(folder, "dangling"),
-                                    Paths::join(folder, "link.md"), Paths::join(folder, "sub")}));
+        QCOMPARE(all,
+            (QStringList { Paths::join(folder, ".hidden.md"), Paths::join(folder, "a.md"),
+                Paths::join(folder, "dangling"), Paths::join(folder, "link.md"), Paths::join(folder, "sub") }));
     }
 
     void creatingWorkspacesFilesAndFolders()
@@ -186,6 +192,20 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(Paths::join(workspaces(), "escaped")));
     }
 
+    void folderSizeOfARelativePathIsZero()
+    {
+        const QString working = Paths::join(m_documents.path(), "Measured");
+        test::writeTestFile(Paths::join(working, "Sub" + Paths::separator() + "a.bin"), QByteArray(5, 'a'));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working));
+        const auto restore = qScopeGuard([previous] { QDir::setCurrent(previous); });
+        m_console.clear();
+
+        QCOMPARE(QCoro::waitFor(manager().getFolderSize("Sub")), qint64(0));
+        QCOMPARE(m_console.lines(),
+            QStringList { "Error calculating folder size for Sub: Exception: Not an absolute path: Sub" });
+    }
+
     void renamingAndMoving()
     {
         const QString folder = Paths::join(workspaces(), "Moves");
@@ -214,7 +234,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Exception, manager().moveFileEntity(renamed, moved));
         QCOMPARE(test::readTestFile(moved), QByteArray("beta"));
         // A folder cannot move into itself.
-        QVERIFY_THROWS_EXCEPTION(Exception, manager().moveFileEntity(renamedFolder, Paths::join(renamedFolder, "Inside")));
+        QVERIFY_THROWS_EXCEPTION(
+            Exception, manager().moveFileEntity(renamedFolder, Paths::join(renamedFolder, "Inside")));
     }
 
     void deleting()
@@ -251,8 +272,46 @@ private Q_SLOTS:
         QCOMPARE(test::readTestFile(file), QByteArray("short"));
 
         const QString nowhere = Paths::join(Paths::join(folder, "Missing"), "x.md");
-        QVERIFY(test::waitForFailure(manager().saveFile(nowhere, "x")));
+        const std::exception_ptr failure = test::waitForFailure(manager().saveFile(nowhere, "x"));
+        QVERIFY(failure);
+        QCOMPARE(errorKind(failure), ErrorKind::FileSystem);
+        QVERIFY2(errorMessage(failure).startsWith("Cannot write " + nowhere + ": "), qPrintable(errorMessage(failure)));
         QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
+    void savingWritesOffTheUiThread()
+    {
+        const QString file = Paths::join(Paths::join(workspaces(), "Saves"), "later.md");
+        QVERIFY(QDir().mkpath(Paths::parentOf(file)));
+        // With the pool's one thread held, work handed to the pool cannot have run yet, while
+        // work done in the call itself already has.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore started;
+        QSemaphore gate;
+        QFuture<void> holder = QtConcurrent::run([&started, &gate] {
+            started.release();
+            gate.acquire();
+        });
+        started.acquire();
+        bool opened = false;
+        const auto open = [&] {
+            if (!opened) {
+                opened = true;
+                gate.release();
+                holder.waitForFinished();
+                pool->setMaxThreadCount(threads);
+            }
+        };
+        const auto reopen = qScopeGuard(open);
+
+        QCoro::Task<void> saving = manager().saveFile(file, "written on a pool thread");
+        QVERIFY(!QFileInfo::exists(file));
+        open();
+        QCoro::waitFor(std::move(saving));
+
+        QCOMPARE(test::readTestFile(file), QByteArray("written on a pool thread"));
     }
 
     void folderSize()
@@ -276,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(manager().getFolderSize(missing)), qint64(0));
         QCOMPARE(m_console.lines().size(), 1);
         QVERIFY2(m_console.lines().first().startsWith("Error calculating folder size for " + missing + ": "),
-                 qPrintable(m_console.lines().first()));
+            qPrintable(m_console.lines().first()));
     }
 
     void folderSizeWithALockedFolderInsideIsZero_data()
@@ -297,7 +356,8 @@ private Q_SLOTS:
         test::writeTestFile(Paths::join(folder, "a.bin"), QByteArray(3, 'a'));
         test::writeTestFile(Paths::join(locked, "b.bin"), QByteArray(7, 'b'));
         QVERIFY(QFile::setPermissions(locked, QFile::Permissions(permissions)));
-        const auto unlock = qScopeGuard([locked] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto unlock = qScopeGuard(
+            [locked] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
 
         m_console.clear();
         QCOMPARE(QCoro::waitFor(manager().getFolderSize(folder)), qint64(0));
@@ -331,7 +391,7 @@ private Q_SLOTS:
     {
         m_console.clear();
         FileManager::showSnackBar("Nothing to show it on", true);
-        QCOMPARE(m_console.lines(), QStringList {"SnackBar: Nothing to show it on"});
+        QCOMPARE(m_console.lines(), QStringList { "SnackBar: Nothing to show it on" });
     }
 };
 

@@ -1,5 +1,5 @@
-#include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/Exception.h"
 
 #include <QtTest>
 
@@ -16,13 +16,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("base");
         const QString s = Paths::separator();
-        QTest::newRow("simple") << "notes.md" << ".md" << "notes";
-        QTest::newRow("two dots") << "notes.tar.md" << ".md" << "notes.tar";
-        QTest::newRow("no dot") << "README" << "" << "README";
-        QTest::newRow("leading dot only") << ".workspace" << "" << ".workspace";
-        QTest::newRow("dot in folder, not in name") << "a.b" + s + "README" << "" << "README";
-        QTest::newRow("trailing dot") << "name." << "." << "name";
-        QTest::newRow("full path") << s + "x" + s + "y.config" << ".config" << "y";
+        QTest::newRow("simple") << "notes.md"
+                                << ".md"
+                                << "notes";
+        QTest::newRow("two dots") << "notes.tar.md"
+                                  << ".md"
+                                  << "notes.tar";
+        QTest::newRow("no dot") << "README"
+                                << ""
+                                << "README";
+        QTest::newRow("leading dot only") << ".workspace"
+                                          << ""
+                                          << ".workspace";
+        QTest::newRow("dot in folder, not in name") << "a.b" + s + "README"
+                                                    << ""
+                                                    << "README";
+        QTest::newRow("trailing dot") << "name."
+                                      << "."
+                                      << "name";
+        QTest::newRow("full path") << s + "x" + s + "y.config"
+                                   << ".config"
+                                   << "y";
     }
 
     void extensionAndBaseName()
@@ -68,6 +82,40 @@ private Q_SLOTS:
             Paths::requirePlainName(name);
         } else {
             QVERIFY_THROWS_EXCEPTION(Exception, Paths::requirePlainName(name));
+        }
+    }
+
+    void absolutePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("absolute");
+        QTest::newRow("from the root") << "/home/me/notes.md" << true;
+        QTest::newRow("the root") << "/" << true;
+        QTest::newRow("bare name") << "notes.md" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("nested relative") << "Ideas/notes.md" << false;
+        QTest::newRow("dot slash") << "./notes.md" << false;
+        QTest::newRow("climbing") << "../notes.md" << false;
+        QTest::newRow("home shorthand") << "~/notes.md" << false;
+        // QFileInfo calls a resource path absolute; for files on disk it is not.
+        QTest::newRow("resource") << ":/assets/Getting Started.zip" << false;
+    }
+
+    void absolutePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, absolute);
+        QCOMPARE(Paths::isAbsolute(path), absolute);
+        if (absolute) {
+            Paths::requireAbsolute(path);
+            return;
+        }
+        try {
+            Paths::requireAbsolute(path);
+            QFAIL("a path that is not absolute was accepted");
+        } catch (const Exception &error) {
+            QCOMPARE(error.kind(), ErrorKind::InvalidInput);
+            QCOMPARE(error.message(), "Not an absolute path: " + path);
         }
     }
 };

@@ -1,0 +1,175 @@
+#include "platform/FileIO.h"
+#include "common/TestSupport.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+#include "services/AppConfigService.h"
+#include "services/FileManager.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quillbay;
+
+namespace {
+
+// A second name for the same file: after an atomic replace it still holds the old bytes, after
+// a write in place it shows the new ones.
+void hardLink(const QString &existing, const QString &link)
+{
+    QCOMPARE(::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData()), 0);
+}
+
+constexpr QFile::Permissions ownerAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions ownerRead = QFile::ReadOwner | QFile::ExeOwner;
+
+} // namespace
+
+class FileIOTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::TestDocuments m_documents;
+    test::ConsoleCapture m_console;
+    QString m_folder;
+
+    QString path(const QString &name) const { return Paths::join(m_folder, name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_documents.workspacesFolder()));
+        QCoro::waitFor(FileManager::instance().initialize());
+        m_folder = Paths::join(m_documents.path(), "Files");
+    }
+
+    void init()
+    {
+        QFile::setPermissions(m_folder, ownerAll);
+        QVERIFY(QDir(m_folder).removeRecursively());
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+
+    void cleanup() { QFile::setPermissions(m_folder, ownerAll); }
+
+    void writingReplacesTheFile()
+    {
+        test::writeTestFile(path("note.md"), "old");
+        hardLink(path("note.md"), path("link.md"));
+
+        writeFileAtomically(path("note.md"), "new content");
+
+        QCOMPARE(test::readTestFile(path("note.md")), QByteArray("new content"));
+        QCOMPARE(test::readTestFile(path("link.md")), QByteArray("old"));
+    }
+
+    void savingTheConfigurationReplacesTheFile()
+    {
+        AppConfigService &config = AppConfigService::instance();
+        AppConfig record = config.getConfig();
+        const QByteArray before = test::readTestFile(config.configFilePath());
+        QVERIFY(!before.isEmpty());
+        const QString link = Paths::join(m_folder, "config-link.json");
+        hardLink(config.configFilePath(), link);
+
+        record.selectedTheme = record.selectedTheme + " changed";
+        config.saveConfig(record);
+
+        QCOMPARE(test::readTestFile(link), before);
+        QCOMPARE(config.getConfig().selectedTheme, record.selectedTheme);
+    }
+
+    void writingInAReadOnlyFolder_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<bool>("fileWritable");
+        QTest::addColumn<bool>("written");
+        // Nowhere to put a temporary file, but the file itself may be written: in place.
+        QTest::newRow("writable file") << true << true << true;
+        QTest::newRow("read-only file") << true << false << false;
+        QTest::newRow("missing file") << false << false << false;
+    }
+
+    void writingInAReadOnlyFolder()
+    {
+        if (geteuid() == 0) {
+            QSKIP("root may write in every folder");
+        }
+        QFETCH(bool, fileExists);
+        QFETCH(bool, fileWritable);
+        QFETCH(bool, written);
+        if (fileExists) {
+            test::writeTestFile(path("note.md"), "old");
+            hardLink(path("note.md"), path("link.md"));
+            QVERIFY(QFile::setPermissions(
+                path("note.md"), fileWritable ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner));
+        }
+        QVERIFY(QFile::setPermissions(m_folder, ownerRead));
+
+        bool threw = false;
+        try {
+            writeFileAtomically(path("note.md"), "new content");
+        } catch (const Exception &error) {
+            threw = true;
+            QCOMPARE(error.kind(), ErrorKind::FileSystem);
+            QVERIFY2(error.message().startsWith("Cannot write " + path("note.md") + ": "), qPrintable(error.message()));
+        }
+
+        QCOMPARE(threw, !written);
+        QCOMPARE(QFileInfo::exists(path("note.md")), fileExists);
+        if (fileExists) {
+            const QByteArray expected = written ? "new content" : "old";
+            QCOMPARE(test::readTestFile(path("note.md")), expected);
+            // Written into the very file: its other name shows the new content too.
+            QCOMPARE(test::readTestFile(path("link.md")), expected);
+        }
+        QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+            fileExists ? 2 : 0);
+    }
+
+    void writingAReadOnlyFileInAWritableFolderFails()
+    {
+        if (geteuid() == 0) {
+            QSKIP("root may write every file");
+        }
+        test::writeTestFile(path("note.md"), "old");
+        QVERIFY(QFile::setPermissions(path("note.md"), QFile::ReadOwner));
+        QVERIFY_THROWS_EXCEPTION(Exception, writeFileAtomically(path("note.md"), "new"));
+        QCOMPARE(test::readTestFile(path("note.md")), QByteArray("old"));
+    }
+
+    void pathTaken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("file") << "file.md" << true;
+        QTest::newRow("folder") << "Folder" << true;
+        QTest::newRow("link to a file") << "link.md" << true;
+        QTest::newRow("dangling link") << "dangling.md" << true;
+        QTest::newRow("pipe") << "pipe" << true;
+        QTest::newRow("nothing") << "free.md" << false;
+    }
+
+    void pathTaken()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        test::writeTestFile(path("file.md"), "x");
+        QVERIFY(QDir().mkpath(path("Folder")));
+        QVERIFY(QFile::link(path("file.md"), path("link.md")));
+        QVERIFY(QFile::link(path("gone.md"), path("dangling.md")));
+        QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+
+        QCOMPARE(quillbay::pathTaken(path(name)), taken);
+        QCOMPARE(FileManager::pathTaken(path(name)), taken);
+    }
+};
+
+QTEST_GUILESS_MAIN(FileIOTest)
+#include "FileIOTest.moc"
