@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "utils/Json.h"
+#include "utils/JsonReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,23 +58,6 @@ PasswordSecrets fromEnvironment()
     return secrets;
 }
 
-PasswordSecrets readKeyFile(const QString &path)
-{
-    const Json json = readJsonFile(path);
-    const auto text = [&json](const char *key) -> QByteArray {
-        if (!json.is_object() || !json.contains(key) || !json.at(key).is_string()) {
-            return QByteArray();
-        }
-        return QByteArray::fromStdString(json.at(key).get<std::string>());
-    };
-    PasswordSecrets secrets { text("key"), text("iv") };
-    if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
-        throw Exception(ErrorKind::InvalidInput, 
-            QStringLiteral("Password key is not configured: %1 does not hold a valid key and IV").arg(path));
-    }
-    return secrets;
-}
-
 PasswordSecrets createKeyFile(const QString &path)
 {
     const PasswordSecrets secrets { randomPrintable(KeyLength), randomPrintable(IvLength) };
@@ -102,6 +86,23 @@ bool isValidSecret(const QByteArray &value, int length)
     return true;
 }
 
+PasswordSecrets parseKeyFile(const QByteArray &content, const QString &path)
+{
+    PasswordSecrets secrets;
+    try {
+        const JsonValue json = parseJson(content);
+        const JsonReader reader(json, QStringLiteral("password key file"));
+        secrets = { reader.text("key").toUtf8(), reader.text("iv").toUtf8() };
+    } catch (const Exception &) {
+        // Every fault of the file's form reads as the one message below.
+    }
+    if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
+        throw Exception(ErrorKind::InvalidInput,
+            QStringLiteral("Password key is not configured: %1 does not hold a valid key and IV").arg(path));
+    }
+    return secrets;
+}
+
 QString keyFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
@@ -118,7 +119,7 @@ PasswordSecrets load()
     }
     const QString path = keyFilePath();
     if (QFile::exists(path)) {
-        return readKeyFile(path);
+        return parseKeyFile(readWholeFile(path), path);
     }
     return createKeyFile(path);
 }

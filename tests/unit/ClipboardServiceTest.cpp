@@ -35,9 +35,11 @@ private Q_SLOTS:
 
         const QString text = clipboardText();
         QVERIFY(!text.contains('\n'));
-        const Json payload = parseJson(text.toUtf8());
+        const JsonValue payload = parseJson(text.toUtf8());
+        // Reading sorts members; the insertion-ordered form shows the order written.
+        const Json ordered = Json::parse(text.toStdString());
         QStringList keys;
-        for (const auto &[key, value] : payload.items()) {
+        for (const auto &[key, value] : ordered.items()) {
             keys << QString::fromStdString(key);
         }
         QCOMPARE(keys, (QStringList {"type", "path", "name", "isDirectory", "size", "modified"}));
@@ -49,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(R"("isDirectory":true,"size":null)"));
 
         QVERIFY(service().hasFileData());
-        const std::vector<Json> entries = service().getMultipleFilesData();
+        const std::vector<JsonValue> entries = service().getMultipleFilesData();
         QCOMPARE(entries.size(), size_t(1));
         QCOMPARE(entries.front(), payload);
     }
@@ -76,7 +78,7 @@ private Q_SLOTS:
 
         service().copyFile(file);
 
-        const Json payload = parseJson(clipboardText().toUtf8());
+        const JsonValue payload = parseJson(clipboardText().toUtf8());
         QCOMPARE(payload["isDirectory"], false);
         QCOMPARE(payload["size"], 5);
         QCOMPARE(fromStd(payload["modified"]), modified);
@@ -85,11 +87,14 @@ private Q_SLOTS:
     void copyingSomethingMissingFails()
     {
         setClipboard("before");
+        const QString ghost = Paths::join(m_documents.path(), "ghost.md");
         try {
-            service().copyFile(Paths::join(m_documents.path(), "ghost.md"));
+            service().copyFile(ghost);
             QFAIL("copyFile did not fail");
         } catch (const Exception &error) {
-            QVERIFY2(error.message().startsWith("Failed to copy file to clipboard: "), qPrintable(error.message()));
+            // Only the reason: the caller that shows it adds its own lead-in once.
+            QCOMPARE(error.message(), "Cannot read " + ghost + ": no such file or folder");
+            QCOMPARE(error.kind(), ErrorKind::InvalidInput);
         }
         QCOMPARE(clipboardText(), QStringLiteral("before"));
     }
@@ -129,12 +134,12 @@ private Q_SLOTS:
         setClipboard(text);
 
         QVERIFY(service().hasFileData());
-        const std::optional<Json> payload = service().getFileData();
+        const std::optional<JsonValue> payload = service().getFileData();
         QVERIFY(payload.has_value());
         QCOMPARE((*payload)["type"], "system_files");
         QStringList foundPaths;
         QStringList foundNames;
-        for (const Json &entry : service().getMultipleFilesData()) {
+        for (const JsonValue &entry : service().getMultipleFilesData()) {
             QCOMPARE(entry["isDirectory"], false);
             foundPaths << fromStd(entry["path"]);
             foundNames << fromStd(entry["name"]);
@@ -175,14 +180,14 @@ private Q_SLOTS:
         setClipboard(multiple);
         QVERIFY(service().hasFileData());
         QCOMPARE(service().getFileData().value(), parseJson(multiple.toUtf8()));
-        const std::vector<Json> entries = service().getMultipleFilesData();
+        const std::vector<JsonValue> entries = service().getMultipleFilesData();
         QCOMPARE(entries.size(), size_t(2));
         QCOMPARE(entries[1]["isDirectory"], true);
 
         // A "file" payload is its own single entry, whatever else it holds.
         const QString file = R"({"type":"file","path":"/x","name":"x"})";
         setClipboard(file);
-        QCOMPARE(service().getMultipleFilesData(), std::vector<Json> {parseJson(file.toUtf8())});
+        QCOMPARE(service().getMultipleFilesData(), std::vector<JsonValue> {parseJson(file.toUtf8())});
 
         setClipboard(R"({"type":"multiple_files","files":"not an array"})");
         QVERIFY(service().hasFileData());
