@@ -48,12 +48,13 @@ PasswordSecrets fromEnvironment()
 {
     PasswordSecrets secrets { qgetenv(KeyVariable), qgetenv(IvVariable) };
     if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: %1 must hold %2 and %3 %4 "
-                                       "printable ASCII characters")
-                            .arg(QLatin1String(KeyVariable))
-                            .arg(KeyLength)
-                            .arg(QLatin1String(IvVariable))
-                            .arg(IvLength));
+        throw Exception(ErrorKind::InvalidInput,
+            QStringLiteral("Password key is not configured: %1 must hold %2 and %3 %4 "
+                           "printable ASCII characters")
+                .arg(QLatin1String(KeyVariable))
+                .arg(KeyLength)
+                .arg(QLatin1String(IvVariable))
+                .arg(IvLength));
     }
     return secrets;
 }
@@ -107,7 +108,8 @@ QString keyFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty()) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: no configuration folder"));
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: no configuration folder"));
     }
     return QDir(folder).filePath(QStringLiteral("password-key.json"));
 }

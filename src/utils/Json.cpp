@@ -32,9 +32,10 @@ void checkDepth(const QByteArray &bytes)
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > MaxJsonDepth) {
-                throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: nested deeper than %1 levels at byte %2")
-                                                             .arg(MaxJsonDepth)
-                                                             .arg(i + 1));
+                throw Exception(ErrorKind::InvalidInput,
+                    QStringLiteral("Not valid JSON: nested deeper than %1 levels at byte %2")
+                        .arg(MaxJsonDepth)
+                        .arg(i + 1));
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
@@ -57,7 +58,8 @@ QString fromStd(const std::string &text)
 JsonValue parseJson(const QByteArray &bytes)
 {
     if (bytes.size() > MaxJsonBytes) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("The JSON text is too large to read (%1 bytes)").arg(bytes.size()));
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("The JSON text is too large to read (%1 bytes)").arg(bytes.size()));
     }
     checkDepth(bytes);
     try {
@@ -68,7 +70,8 @@ JsonValue parseJson(const QByteArray &bytes)
         if (bytes.trimmed().isEmpty()) {
             throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: the text is empty"));
         }
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: syntax error at byte %1").arg(error.byte));
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: syntax error at byte %1").arg(error.byte));
     } catch (const JsonValue::out_of_range &) {
         // The only range error of parsing: a number beyond what a double holds.
         throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: a number is too large"));
@@ -87,7 +90,8 @@ JsonValue readJsonFile(const QString &path)
 {
     const qint64 size = QFileInfo(path).size();
     if (size > MaxJsonBytes) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("%1 is too large to read (%2 bytes)").arg(path).arg(size));
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("%1 is too large to read (%2 bytes)").arg(path).arg(size));
     }
     return parseJson(readWholeFile(path));
 }

@@ -88,8 +88,9 @@ QStringList JsonReader::optionalTextList(const char *key) const
     list.reserve(static_cast<qsizetype>(value->size()));
     for (const JsonValue &element : *value) {
         if (!element.is_string()) {
-            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid %1: every element of %2 must be a string, not %3")
-                                                         .arg(m_what, QLatin1String(key), jsonTypeName(element)));
+            throw Exception(ErrorKind::InvalidInput,
+                QStringLiteral("Invalid %1: every element of %2 must be a string, not %3")
+                    .arg(m_what, QLatin1String(key), jsonTypeName(element)));
         }
         list << fromStd(element.get_ref<const std::string &>());
     }
@@ -120,7 +121,8 @@ const JsonValue &JsonReader::required(const char *key) const
 {
     const JsonValue *value = find(key);
     if (value == nullptr) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid %1: %2 is missing").arg(m_what, QLatin1String(key)));
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("Invalid %1: %2 is missing").arg(m_what, QLatin1String(key)));
     }
     return *value;
 }
@@ -133,8 +135,9 @@ const JsonValue *JsonReader::optional(const char *key) const
 
 void JsonReader::wrongType(const char *key, const char *expected, const JsonValue &value) const
 {
-    throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid %1: %2 must be %3, not %4")
-                                                 .arg(m_what, QLatin1String(key), QLatin1String(expected), jsonTypeName(value)));
+    throw Exception(ErrorKind::InvalidInput,
+        QStringLiteral("Invalid %1: %2 must be %3, not %4")
+            .arg(m_what, QLatin1String(key), QLatin1String(expected), jsonTypeName(value)));
 }
 
 } // namespace quillbay

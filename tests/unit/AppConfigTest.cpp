@@ -138,8 +138,9 @@ private Q_SLOTS:
                                                 << "showConfigFiles";
         QTest::newRow("workspacePaths text") << R"({"selectedTheme":"Dark","workspacePaths":"/a"})"
                                              << "workspacePaths";
-        QTest::newRow("workspacePaths element") << R"({"selectedTheme":"Dark","workspacePaths":["/a",2]})"
-                                                << "Invalid config: every element of workspacePaths must be a string, not number";
+        QTest::newRow("workspacePaths element")
+            << R"({"selectedTheme":"Dark","workspacePaths":["/a",2]})"
+            << "Invalid config: every element of workspacePaths must be a string, not number";
         QTest::newRow("syncedWorkspaces object") << R"({"selectedTheme":"Dark","syncedWorkspaces":{}})"
                                                  << "syncedWorkspaces";
         QTest::newRow("serverUrl number") << R"({"selectedTheme":"Dark","serverUrl":8080})"

@@ -1,5 +1,5 @@
-#include "platform/Exception.h"
 #include "services/desktop/ClipboardPayload.h"
+#include "platform/Exception.h"
 
 #include <QtTest>
 
@@ -37,25 +37,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type"); // of the payload, "(none)" for none
         QTest::addColumn<int>("entries");
 
-        QTest::newRow("empty") << "" << "(none)" << 0;
-        QTest::newRow("prose") << "Remember to buy milk." << "(none)" << 0;
-        QTest::newRow("own file payload") << R"({"type":"file","path":"/x","name":"x"})" << "file" << 1;
+        QTest::newRow("empty") << ""
+                               << "(none)" << 0;
+        QTest::newRow("prose") << "Remember to buy milk."
+                               << "(none)" << 0;
+        QTest::newRow("own file payload") << R"({"type":"file","path":"/x","name":"x"})"
+                                          << "file" << 1;
         QTest::newRow("own multiple payload") << R"({"type":"multiple_files","files":[{"path":"/a","name":"a"}]})"
                                               << "multiple_files" << 1;
-        QTest::newRow("two paths") << "/a/b.md\n/c" << "system_files" << 2;
-        QTest::newRow("system_files JSON read as a line") << R"({"type":"system_files","files":[]})" << "(none)" << 0;
-        QTest::newRow("type not a string") << R"({"type":1,"files":[]})" << "(none)" << 0;
-        QTest::newRow("JSON text with a backslash is a line") << R"({"type":"x","p":"C:\\a"})" << "system_files" << 1;
+        QTest::newRow("two paths") << "/a/b.md\n/c"
+                                   << "system_files" << 2;
+        QTest::newRow("system_files JSON read as a line") << R"({"type":"system_files","files":[]})"
+                                                          << "(none)" << 0;
+        QTest::newRow("type not a string") << R"({"type":1,"files":[]})"
+                                           << "(none)" << 0;
+        QTest::newRow("JSON text with a backslash is a line") << R"({"type":"x","p":"C:\\a"})"
+                                                              << "system_files" << 1;
         // Nested far beyond anything real: refused before a value is built, so the text is
         // only a line without a path.
         QTest::newRow("file payload with 100,000 nested arrays")
-            << R"({"type":"file","path":"/x","name":"x","extra":)" + deepArrays(100000) + "}" << "(none)" << 0;
+            << R"({"type":"file","path":"/x","name":"x","extra":)" + deepArrays(100000) + "}"
+            << "(none)" << 0;
         QTest::newRow("file payload with 100,000 nested objects")
-            << R"({"type":"file","path":"/x","name":"x","extra":)" + deepObjects(100000) + "}" << "(none)" << 0;
+            << R"({"type":"file","path":"/x","name":"x","extra":)" + deepObjects(100000) + "}"
+            << "(none)" << 0;
         QTest::newRow("multiple_files entry 100,000 deep")
-            << R"({"type":"multiple_files","files":[)" + deepArrays(100000) + "]}" << "(none)" << 0;
+            << R"({"type":"multiple_files","files":[)" + deepArrays(100000) + "]}"
+            << "(none)" << 0;
         QTest::newRow("file payload at the deepest accepted")
-            << R"({"type":"file","path":"/x","name":"x","extra":)" + deepArrays(MaxJsonDepth - 1) + "}" << "file" << 1;
+            << R"({"type":"file","path":"/x","name":"x","extra":)" + deepArrays(MaxJsonDepth - 1) + "}"
+            << "file" << 1;
         QTest::newRow("too large to look at") << "/" + QString(MaxJsonBytes, 'a') << "(none)" << 0;
         QTest::newRow("too large once UTF-8") << "/" + QString(MaxJsonBytes / 2, QChar(0xE9)) << "(none)" << 0;
     }
@@ -76,11 +87,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("file") << "/home/u/a.md" << "/home/u/a.md" << "a.md";
-        QTest::newRow("folder with a trailing slash") << "/home/u/Notes/" << "/home/u/Notes/" << "Notes";
-        QTest::newRow("several trailing slashes") << "/home/u/Notes//" << "/home/u/Notes//" << "Notes";
-        QTest::newRow("file URI of a folder") << "file:///tmp/Notes/" << "/tmp/Notes/" << "Notes";
-        QTest::newRow("top folder") << "/srv/" << "/srv/" << "srv";
+        QTest::newRow("file") << "/home/u/a.md"
+                              << "/home/u/a.md"
+                              << "a.md";
+        QTest::newRow("folder with a trailing slash") << "/home/u/Notes/"
+                                                      << "/home/u/Notes/"
+                                                      << "Notes";
+        QTest::newRow("several trailing slashes") << "/home/u/Notes//"
+                                                  << "/home/u/Notes//"
+                                                  << "Notes";
+        QTest::newRow("file URI of a folder") << "file:///tmp/Notes/"
+                                              << "/tmp/Notes/"
+                                              << "Notes";
+        QTest::newRow("top folder") << "/srv/"
+                                    << "/srv/"
+                                    << "srv";
     }
 
     void namesOfPlainTextPaths()
@@ -99,12 +120,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text")
-            << R"({"type":"multiple_files","files":[{"path":"/a","name":"a"},"secret-looking"]})"
-            << "Invalid clipboard data: entry 2 of files must be an object, not string";
-        QTest::newRow("deep array")
-            << R"({"type":"multiple_files","files":[)" + deepArrays(MaxJsonDepth - 2) + "]}"
-            << "Invalid clipboard data: entry 1 of files must be an object, not array";
+        QTest::newRow("text") << R"({"type":"multiple_files","files":[{"path":"/a","name":"a"},"secret-looking"]})"
+                              << "Invalid clipboard data: entry 2 of files must be an object, not string";
+        QTest::newRow("deep array") << R"({"type":"multiple_files","files":[)" + deepArrays(MaxJsonDepth - 2) + "]}"
+                                    << "Invalid clipboard data: entry 1 of files must be an object, not array";
     }
 
     void anEntryThatIsNotAnObject()

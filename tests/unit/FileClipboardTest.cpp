@@ -1,8 +1,8 @@
+#include "services/desktop/FileClipboard.h"
 #include "common/TestSupport.h"
 #include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
-#include "services/desktop/FileClipboard.h"
 #include "utils/Json.h"
 
 #include <QClipboard>
@@ -16,7 +16,8 @@ using namespace quillbay;
 
 namespace {
 
-struct Message {
+struct Message
+{
     QString text;
     bool isError = false;
 };
@@ -57,7 +58,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCoro::waitFor(manager().initialize());
-        navigatorKey().setPresenter(this, [this](const QString &message, bool isError) { m_messages.append({message, isError}); });
+        navigatorKey().setPresenter(this, [this](const QString &message, bool isError) {
+            m_messages.append({ message, isError });
+        });
         m_folder = Paths::join(m_documents.workspacesFolder(), "Copies");
     }
 
@@ -140,7 +143,8 @@ private Q_SLOTS:
         setClipboard(R"({"type":"multiple_files","files":[42]})");
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
         QCOMPARE(lastMessage().text,
-            QStringLiteral("Failed to paste files: Exception: Invalid clipboard data: entry 1 of files must be an object, not number"));
+            QStringLiteral("Failed to paste files: Exception: Invalid clipboard data: entry 1 of files must be an "
+                           "object, not number"));
         QVERIFY(lastMessage().isError);
     }
 
@@ -151,11 +155,11 @@ private Q_SLOTS:
         test::writeTestFile(path("plain.md"), "p");
         QVERIFY(QDir().mkpath(path("Target")));
         JsonValue files = JsonValue::array();
-        files.push_back({{"path", toStd(path("Dir"))}, {"name", "Dir"}});
-        files.push_back({{"path", toStd(path("plain.md"))}, {"name", "plain.md"}, {"isDirectory", false}});
+        files.push_back({ { "path", toStd(path("Dir")) }, { "name", "Dir" } });
+        files.push_back({ { "path", toStd(path("plain.md")) }, { "name", "plain.md" }, { "isDirectory", false } });
         // Claimed to be a folder, but it is a file: nothing of that kind exists there.
-        files.push_back({{"path", toStd(path("plain.md"))}, {"name", "wrong.md"}, {"isDirectory", true}});
-        setClipboard(QString::fromUtf8(dumpJson({{"type", "multiple_files"}, {"files", files}})));
+        files.push_back({ { "path", toStd(path("plain.md")) }, { "name", "wrong.md" }, { "isDirectory", true } });
+        setClipboard(QString::fromUtf8(dumpJson({ { "type", "multiple_files" }, { "files", files } })));
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
@@ -179,7 +183,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         test::writeTestFile(path("source.md"), "s");
         QVERIFY(QDir().mkpath(path("Target" + Paths::separator() + "sub")));
-        const JsonValue payload = {{"type", "file"}, {"path", toStd(path("source.md"))}, {"name", toStd(name)}, {"isDirectory", false}};
+        const JsonValue payload = { { "type", "file" }, { "path", toStd(path("source.md")) }, { "name", toStd(name) },
+            { "isDirectory", false } };
         setClipboard(QString::fromUtf8(dumpJson(payload)));
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
@@ -210,7 +215,8 @@ private Q_SLOTS:
         QCoro::waitFor(FileClipboard::copyFileToClipboard(path("ghost.md")));
         // The lead-in once, then the reason as raised.
         QCOMPARE(lastMessage().text,
-            "Failed to copy file to clipboard: Exception: Cannot read " + path("ghost.md") + ": no such file or folder");
+            "Failed to copy file to clipboard: Exception: Cannot read " + path("ghost.md")
+                + ": no such file or folder");
         QVERIFY(lastMessage().isError);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("unchanged"));
     }
@@ -221,11 +227,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("consoleError"); // empty when none
 
-        QTest::newRow("null is false: a file") << QByteArray("null") << false << "Successfully pasted 1 file(s)" << "";
-        QTest::newRow("null is false: not a folder") << QByteArray("null") << true << "Failed to paste any files" << "";
-        QTest::newRow("missing: the disk decides on a file") << QByteArray() << false << "Successfully pasted 1 file(s)" << "";
-        QTest::newRow("missing: the disk decides on a folder") << QByteArray() << true << "Successfully pasted 1 file(s)" << "";
-        QTest::newRow("true for a folder") << QByteArray("true") << true << "Successfully pasted 1 file(s)" << "";
+        QTest::newRow("null is false: a file") << QByteArray("null") << false << "Successfully pasted 1 file(s)"
+                                               << "";
+        QTest::newRow("null is false: not a folder") << QByteArray("null") << true << "Failed to paste any files"
+                                                     << "";
+        QTest::newRow("missing: the disk decides on a file") << QByteArray() << false << "Successfully pasted 1 file(s)"
+                                                             << "";
+        QTest::newRow("missing: the disk decides on a folder")
+            << QByteArray() << true << "Successfully pasted 1 file(s)"
+            << "";
+        QTest::newRow("true for a folder") << QByteArray("true") << true << "Successfully pasted 1 file(s)"
+                                           << "";
         QTest::newRow("a text fails the entry")
             << QByteArray("\"yes\"") << false << "Failed to paste any files"
             << "Error pasting file: Exception: Invalid clipboard entry: isDirectory must be a boolean, not string";
@@ -247,16 +259,18 @@ private Q_SLOTS:
             test::writeTestFile(source, "f");
         }
         QVERIFY(QDir().mkpath(path("Target")));
-        JsonValue entry = {{"path", toStd(source)}, {"name", "pasted"}};
+        JsonValue entry = { { "path", toStd(source) }, { "name", "pasted" } };
         if (!isDirectory.isEmpty()) {
             entry["isDirectory"] = parseJson(isDirectory);
         }
-        setClipboard(QString::fromUtf8(dumpJson({{"type", "multiple_files"}, {"files", JsonValue::array({entry})}})));
+        setClipboard(
+            QString::fromUtf8(dumpJson({ { "type", "multiple_files" }, { "files", JsonValue::array({ entry }) } })));
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
         QCOMPARE(lastMessage().text, message);
-        QCOMPARE(m_console.linesStartingWith("Error pasting file: "), consoleError.isEmpty() ? QStringList() : QStringList {consoleError});
+        QCOMPARE(m_console.linesStartingWith("Error pasting file: "),
+            consoleError.isEmpty() ? QStringList() : QStringList { consoleError });
         const QString pasted = Paths::join(path("Target"), "pasted");
         QCOMPARE(QFileInfo::exists(pasted), message.startsWith("Successfully"));
     }
@@ -278,8 +292,9 @@ private Q_SLOTS:
     {
         test::writeTestFile(path("x.md"), "x");
         const QString deep = QString("[").repeated(100000) + QString("]").repeated(100000);
-        setClipboard(QString::fromUtf8(dumpJson({{"type", "file"}, {"path", toStd(path("x.md"))}, {"name", "x.md"}}))
-                         .replace("\"name\"", "\"extra\":" + deep + ",\"name\""));
+        setClipboard(
+            QString::fromUtf8(dumpJson({ { "type", "file" }, { "path", toStd(path("x.md")) }, { "name", "x.md" } }))
+                .replace("\"name\"", "\"extra\":" + deep + ",\"name\""));
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
 

@@ -1,6 +1,6 @@
+#include "utils/Json.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
-#include "utils/Json.h"
 #include "utils/JsonReader.h"
 
 #include <QtTest>
@@ -80,17 +80,19 @@ private Q_SLOTS:
         QTest::newRow("two values") << QByteArray("1 2") << "Not valid JSON: syntax error at byte 3";
         QTest::newRow("invalid UTF-8") << QByteArray("\"\xff\"") << "Not valid JSON: syntax error at byte 2";
         QTest::newRow("number beyond a double") << QByteArray("[1e999]") << "Not valid JSON: a number is too large";
-        QTest::newRow("one array too deep") << nested(MaxJsonDepth + 1, false)
-                                            << "Not valid JSON: nested deeper than 64 levels at byte 65";
-        QTest::newRow("one object too deep") << nested(MaxJsonDepth + 1, true)
-                                             << "Not valid JSON: nested deeper than 64 levels at byte 321";
-        QTest::newRow("100,000 arrays") << nested(100000, false) << "Not valid JSON: nested deeper than 64 levels at byte 65";
-        QTest::newRow("100,000 objects") << nested(100000, true) << "Not valid JSON: nested deeper than 64 levels at byte 321";
-        QTest::newRow("100,000 open arrays") << nested(100000, false, false)
-                                             << "Not valid JSON: nested deeper than 64 levels at byte 65";
+        QTest::newRow("one array too deep")
+            << nested(MaxJsonDepth + 1, false) << "Not valid JSON: nested deeper than 64 levels at byte 65";
+        QTest::newRow("one object too deep")
+            << nested(MaxJsonDepth + 1, true) << "Not valid JSON: nested deeper than 64 levels at byte 321";
+        QTest::newRow("100,000 arrays") << nested(100000, false)
+                                        << "Not valid JSON: nested deeper than 64 levels at byte 65";
+        QTest::newRow("100,000 objects") << nested(100000, true)
+                                         << "Not valid JSON: nested deeper than 64 levels at byte 321";
+        QTest::newRow("100,000 open arrays")
+            << nested(100000, false, false) << "Not valid JSON: nested deeper than 64 levels at byte 65";
         // A closing bracket inside a string does not end the nesting.
-        QTest::newRow("brackets in strings do not close")
-            << QByteArray("[\"]]]\",").repeated(MaxJsonDepth + 1) << "Not valid JSON: nested deeper than 64 levels at byte 449";
+        QTest::newRow("brackets in strings do not close") << QByteArray("[\"]]]\",").repeated(MaxJsonDepth + 1)
+                                                          << "Not valid JSON: nested deeper than 64 levels at byte 449";
     }
 
     void notJsonInOurOwnWords()
@@ -117,8 +119,10 @@ private Q_SLOTS:
             << QByteArray("[" + nested(MaxJsonDepth - 1, false) + "," + nested(MaxJsonDepth - 1, false) + "]");
         QTest::newRow("brackets in a string") << QByteArray("[\"" + QByteArray(100000, '[') + "\"]")
                                               << QByteArray("[\"" + QByteArray(100000, '[') + "\"]");
-        QTest::newRow("escaped quote in a string") << QByteArray("[\"\\\"[[[[\", \"\\\\\"]") << QByteArray("[\"\\\"[[[[\",\"\\\\\"]");
-        QTest::newRow("repeated member: the last wins") << QByteArray(R"({"a":1,"b":2,"a":3})") << QByteArray(R"({"a":3,"b":2})");
+        QTest::newRow("escaped quote in a string")
+            << QByteArray("[\"\\\"[[[[\", \"\\\\\"]") << QByteArray("[\"\\\"[[[[\",\"\\\\\"]");
+        QTest::newRow("repeated member: the last wins")
+            << QByteArray(R"({"a":1,"b":2,"a":3})") << QByteArray(R"({"a":3,"b":2})");
         QTest::newRow("non-ASCII unescaped") << QByteArray("{\"é\":\"\\u00e9\"}") << QByteArray("{\"é\":\"é\"}");
     }
 
@@ -168,31 +172,34 @@ private Q_SLOTS:
 
         QTest::newRow("text") << "text" << QByteArray(R"({"m":"Été"})") << "Été";
         QTest::newRow("text missing") << "text" << QByteArray("{}") << "Invalid thing: m is missing";
-        QTest::newRow("text null") << "text" << QByteArray(R"({"m":null})") << "Invalid thing: m must be a string, not null";
-        QTest::newRow("text number") << "text" << QByteArray(R"({"m":1})") << "Invalid thing: m must be a string, not number";
+        QTest::newRow("text null") << "text" << QByteArray(R"({"m":null})")
+                                   << "Invalid thing: m must be a string, not null";
+        QTest::newRow("text number") << "text" << QByteArray(R"({"m":1})")
+                                     << "Invalid thing: m must be a string, not number";
         QTest::newRow("optionalText") << "optionalText" << QByteArray(R"({"m":"x"})") << "x";
         QTest::newRow("optionalText missing") << "optionalText" << QByteArray("{}") << "";
         QTest::newRow("optionalText null") << "optionalText" << QByteArray(R"({"m":null})") << "";
-        QTest::newRow("optionalText object") << "optionalText" << QByteArray(R"({"m":{}})")
-                                             << "Invalid thing: m must be a string, not object";
+        QTest::newRow("optionalText object")
+            << "optionalText" << QByteArray(R"({"m":{}})") << "Invalid thing: m must be a string, not object";
         QTest::newRow("nullableText") << "nullableText" << QByteArray(R"({"m":"x"})") << "x";
         QTest::newRow("nullableText null") << "nullableText" << QByteArray(R"({"m":null})") << "(null)";
         QTest::newRow("nullableText missing") << "nullableText" << QByteArray("{}") << "Invalid thing: m is missing";
         QTest::newRow("nullableText false") << "nullableText" << QByteArray(R"({"m":false})")
                                             << "Invalid thing: m must be a string or null, not boolean";
         QTest::newRow("boolean") << "boolean" << QByteArray(R"({"m":true})") << "true";
-        QTest::newRow("boolean null") << "boolean" << QByteArray(R"({"m":null})") << "Invalid thing: m must be a boolean, not null";
+        QTest::newRow("boolean null") << "boolean" << QByteArray(R"({"m":null})")
+                                      << "Invalid thing: m must be a boolean, not null";
         QTest::newRow("boolean text") << "boolean" << QByteArray(R"({"m":"true"})")
                                       << "Invalid thing: m must be a boolean, not string";
         QTest::newRow("optionalBool") << "optionalBool" << QByteArray(R"({"m":true})") << "true";
         QTest::newRow("optionalBool missing") << "optionalBool" << QByteArray("{}") << "false";
         QTest::newRow("optionalBool null") << "optionalBool" << QByteArray(R"({"m":null})") << "false";
-        QTest::newRow("optionalBool number") << "optionalBool" << QByteArray(R"({"m":1})")
-                                             << "Invalid thing: m must be a boolean, not number";
+        QTest::newRow("optionalBool number")
+            << "optionalBool" << QByteArray(R"({"m":1})") << "Invalid thing: m must be a boolean, not number";
         QTest::newRow("optionalTextList") << "optionalTextList" << QByteArray(R"({"m":["a","b","a"]})") << "a|b|a";
         QTest::newRow("optionalTextList null") << "optionalTextList" << QByteArray(R"({"m":null})") << "";
-        QTest::newRow("optionalTextList text") << "optionalTextList" << QByteArray(R"({"m":"a"})")
-                                               << "Invalid thing: m must be a list, not string";
+        QTest::newRow("optionalTextList text")
+            << "optionalTextList" << QByteArray(R"({"m":"a"})") << "Invalid thing: m must be a list, not string";
         QTest::newRow("optionalTextList element") << "optionalTextList" << QByteArray(R"({"m":["a",[]]})")
                                                   << "Invalid thing: every element of m must be a string, not array";
         QTest::newRow("colour") << "colour" << QByteArray(R"({"m":4294967295})") << "ffffffff";
@@ -208,8 +215,8 @@ private Q_SLOTS:
         QTest::newRow("contains null") << "contains" << QByteArray(R"({"m":null})") << "true";
         QTest::newRow("contains missing") << "contains" << QByteArray(R"({"n":1})") << "false";
         // Messages name the type, never the value: a secret in the wrong place stays out of them.
-        QTest::newRow("value not in the message") << "boolean" << QByteArray(R"({"m":"hunter2"})")
-                                                  << "Invalid thing: m must be a boolean, not string";
+        QTest::newRow("value not in the message")
+            << "boolean" << QByteArray(R"({"m":"hunter2"})") << "Invalid thing: m must be a boolean, not string";
     }
 
     void readerMembers()

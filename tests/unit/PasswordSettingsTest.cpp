@@ -108,16 +108,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("key and IV") << QByteArray(R"({"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9"})") << true;
+        QTest::newRow("key and IV") << QByteArray(
+            R"({"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9"})")
+                                    << true;
         QTest::newRow("unknown members ignored")
             << QByteArray(R"({"v":2,"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9"})") << true;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("not JSON") << QByteArray("key=abc") << false;
         QTest::newRow("not an object") << QByteArray(R"(["Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5="])") << false;
         QTest::newRow("key null") << QByteArray(R"({"key":null,"iv":"Rb2%Xe7&Uo4!Ja9"})") << false;
-        QTest::newRow("IV too long") << QByteArray(R"({"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9x"})") << false;
-        QTest::newRow("key not ASCII") << QByteArray("{\"key\":\"\u00e9q4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=\",\"iv\":\"Rb2%Xe7&Uo4!Ja9\"}") << false;
-        QTest::newRow("nested 100,000 deep") << QByteArray("[").repeated(100000) + QByteArray("]").repeated(100000) << false;
+        QTest::newRow("IV too long") << QByteArray(
+            R"({"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9x"})")
+                                     << false;
+        QTest::newRow("key not ASCII") << QByteArray(
+            "{\"key\":\"\u00e9q4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=\",\"iv\":\"Rb2%Xe7&Uo4!Ja9\"}")
+                                       << false;
+        QTest::newRow("nested 100,000 deep")
+            << QByteArray("[").repeated(100000) + QByteArray("]").repeated(100000) << false;
     }
 
     void parsingKeyFileContent()

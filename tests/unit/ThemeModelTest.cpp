@@ -1,6 +1,6 @@
 #include "models/ThemeModel.h"
-#include "platform/Exception.h"
 #include "models/BuiltInThemes.h"
+#include "platform/Exception.h"
 
 #include <QtTest>
 

@@ -202,9 +202,10 @@ std::vector<JsonValue> entriesOf(const std::optional<JsonValue> &payload)
     for (const JsonValue &entry : *files) {
         if (!entry.is_object()) {
             // The type only: the entry itself may be anything, of any size.
-            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid clipboard data: entry %1 of files must be an object, not %2")
-                                                         .arg(entries.size() + 1)
-                                                         .arg(jsonTypeName(entry)));
+            throw Exception(ErrorKind::InvalidInput,
+                QStringLiteral("Invalid clipboard data: entry %1 of files must be an object, not %2")
+                    .arg(entries.size() + 1)
+                    .arg(jsonTypeName(entry)));
         }
         entries.push_back(entry);
     }

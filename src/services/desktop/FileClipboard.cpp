@@ -46,7 +46,8 @@ QCoro::Task<void> copyFileToClipboard(QString entity)
 {
     try {
         ClipboardService::instance().copyFile(entity);
-        FileManager::showSnackBar(QStringLiteral("File copied to clipboard: %1").arg(Paths::lastSegment(entity)), false);
+        FileManager::showSnackBar(
+            QStringLiteral("File copied to clipboard: %1").arg(Paths::lastSegment(entity)), false);
     } catch (const std::exception &error) {
         FileManager::showSnackBar(QStringLiteral("Failed to copy file to clipboard: %1").arg(errorText(error)), true);
     }
