@@ -111,6 +111,50 @@ quint32 JsonReader::colour(const char *key) const
     return static_cast<quint32>(value.get<std::uint64_t>());
 }
 
+qint64 JsonReader::integer(const char *key) const
+{
+    return integerOf(key, required(key), "an integer");
+}
+
+std::optional<qint64> JsonReader::nullableInteger(const char *key) const
+{
+    const JsonValue &value = required(key);
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    return integerOf(key, value, "an integer or null");
+}
+
+const JsonValue &JsonReader::list(const char *key) const
+{
+    const JsonValue &value = required(key);
+    if (!value.is_array()) {
+        wrongType(key, "a list", value);
+    }
+    return value;
+}
+
+JsonReader JsonReader::child(const char *key) const
+{
+    const JsonValue &value = required(key);
+    if (!value.is_object()) {
+        wrongType(key, "an object", value);
+    }
+    return JsonReader(value, m_what);
+}
+
+qint64 JsonReader::integerOf(const char *key, const JsonValue &value, const char *expected) const
+{
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
+            return static_cast<qint64>(value.get<std::uint64_t>());
+        }
+    } else if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    wrongType(key, expected, value);
+}
+
 const JsonValue *JsonReader::find(const char *key) const
 {
     const auto it = m_object.find(key);

@@ -48,6 +48,16 @@ public:
     /** A required colour: an integer from 0 to 0xFFFFFFFF (0xAARRGGBB). */
     quint32 colour(const char *key) const;
 
+    /** A required whole number that fits 64 signed bits (a size, a time in milliseconds). */
+    qint64 integer(const char *key) const;
+    /** A required member that is such a number or null. */
+    std::optional<qint64> nullableInteger(const char *key) const;
+
+    /** A required array, for lists of other things than strings; its elements are not checked. */
+    const JsonValue &list(const char *key) const;
+    /** A reader of a required member that is itself an object; its messages name the same thing. */
+    JsonReader child(const char *key) const;
+
     /** The object itself, for members of other forms. */
     const JsonValue &object() const { return m_object; }
 
@@ -56,6 +66,7 @@ private:
     const JsonValue &required(const char *key) const;
     /** The member, or null when it is missing or null. */
     const JsonValue *optional(const char *key) const;
+    qint64 integerOf(const char *key, const JsonValue &value, const char *expected) const;
     [[noreturn]] void wrongType(const char *key, const char *expected, const JsonValue &value) const;
 
     const JsonValue &m_object;

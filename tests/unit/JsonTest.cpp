@@ -54,6 +54,19 @@ QString readWith(const QString &accessor, const JsonReader &reader)
     if (accessor == "colour") {
         return QString::number(reader.colour("m"), 16);
     }
+    if (accessor == "integer") {
+        return QString::number(reader.integer("m"));
+    }
+    if (accessor == "nullableInteger") {
+        const std::optional<qint64> value = reader.nullableInteger("m");
+        return value ? QString::number(*value) : QStringLiteral("(null)");
+    }
+    if (accessor == "list") {
+        return QString::number(reader.list("m").size());
+    }
+    if (accessor == "child") {
+        return reader.child("m").text("n");
+    }
     if (accessor == "contains") {
         return reader.contains("m") ? "true" : "false";
     }
@@ -212,6 +225,26 @@ private Q_SLOTS:
                                          << "Invalid thing: m must be a colour from 0 to 4294967295, not number";
         QTest::newRow("colour text") << "colour" << QByteArray(R"({"m":"0xFF000000"})")
                                      << "Invalid thing: m must be a colour from 0 to 4294967295, not string";
+        QTest::newRow("integer") << "integer" << QByteArray(R"({"m":-12})") << "-12";
+        QTest::newRow("integer largest") << "integer" << QByteArray(R"({"m":9223372036854775807})")
+                                         << "9223372036854775807";
+        QTest::newRow("integer beyond 63 bits") << "integer" << QByteArray(R"({"m":9223372036854775808})")
+                                                << "Invalid thing: m must be an integer, not number";
+        QTest::newRow("integer fraction")
+            << "integer" << QByteArray(R"({"m":2.5})") << "Invalid thing: m must be an integer, not number";
+        QTest::newRow("integer null") << "integer" << QByteArray(R"({"m":null})")
+                                      << "Invalid thing: m must be an integer, not null";
+        QTest::newRow("nullableInteger") << "nullableInteger" << QByteArray(R"({"m":5})") << "5";
+        QTest::newRow("nullableInteger null") << "nullableInteger" << QByteArray(R"({"m":null})") << "(null)";
+        QTest::newRow("nullableInteger text") << "nullableInteger" << QByteArray(R"({"m":"5"})")
+                                              << "Invalid thing: m must be an integer or null, not string";
+        QTest::newRow("list") << "list" << QByteArray(R"({"m":[1,{},null]})") << "3";
+        QTest::newRow("list object") << "list" << QByteArray(R"({"m":{}})")
+                                     << "Invalid thing: m must be a list, not object";
+        QTest::newRow("child") << "child" << QByteArray(R"({"m":{"n":"inner"}})") << "inner";
+        QTest::newRow("child member missing") << "child" << QByteArray(R"({"m":{}})") << "Invalid thing: n is missing";
+        QTest::newRow("child list") << "child" << QByteArray(R"({"m":[]})")
+                                    << "Invalid thing: m must be an object, not array";
         QTest::newRow("contains null") << "contains" << QByteArray(R"({"m":null})") << "true";
         QTest::newRow("contains missing") << "contains" << QByteArray(R"({"n":1})") << "false";
         // Messages name the type, never the value: a secret in the wrong place stays out of them.
