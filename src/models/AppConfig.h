@@ -34,8 +34,8 @@ struct AppConfig
      * or null (their defaults), otherwise they must have their own JSON type, and list
      * elements must be strings. Unknown members are ignored. Throws `Exception` naming the member at fault.
      */
-    static AppConfig fromJson(const Json &json);
-    /** Parses the text first; a parse error is thrown as `Exception` with the parser's message. */
+    static AppConfig fromJson(const JsonValue &json);
+    /** Parses the text first (`parseJson`); a text that is not JSON throws `Exception`. */
     static AppConfig fromJsonString(const QString &text);
 
     bool operator==(const AppConfig &) const = default;

@@ -1,50 +1,10 @@
 #include "models/ThemeModel.h"
 
-#include "platform/Exception.h"
-
-#include <limits>
+#include "utils/JsonReader.h"
 
 namespace quillbay {
 
 namespace {
-const Json &member(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid theme: %1 is missing").arg(QLatin1String(key)));
-    }
-    return *it;
-}
-
-[[noreturn]] void wrongType(const char *key, const char *expected, const Json &value)
-{
-    throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid theme: %1 must be %2, not %3")
-                        .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
-}
-
-QString readText(const Json &object, const char *key)
-{
-    const Json &value = member(object, key);
-    if (!value.is_string()) {
-        wrongType(key, "a string", value);
-    }
-    return fromStd(value.get<std::string>());
-}
-
-Argb readColour(const Json &object, const char *key)
-{
-    const Json &value = member(object, key);
-    // Parsed files hold non-negative integers as unsigned, JSON built in code may hold them signed.
-    const bool inRange = value.is_number_unsigned()
-        ? value.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
-        : value.is_number_integer() && value.get<std::int64_t>() >= 0
-            && value.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
-    if (inRange) {
-        return static_cast<Argb>(value.get<std::uint64_t>());
-    }
-    wrongType(key, "a colour from 0 to 4294967295", value);
-}
-
 template<typename T> void replace(T &field, const std::optional<T> &change)
 {
     if (change) {
@@ -106,41 +66,29 @@ Json ThemeModel::toJson() const
     return json;
 }
 
-ThemeModel ThemeModel::fromJson(const Json &json)
+ThemeModel ThemeModel::fromJson(const JsonValue &json)
 {
-    if (!json.is_object()) {
-        throw Exception(ErrorKind::InvalidInput, 
-            QStringLiteral("Invalid theme: expected a JSON object, not %1").arg(QLatin1String(json.type_name())));
-    }
+    const JsonReader reader(json, QStringLiteral("theme"));
     ThemeModel model;
-    model.name = readText(json, "name");
-    const Json &dark = member(json, "isDark");
-    if (!dark.is_boolean()) {
-        wrongType("isDark", "a boolean", dark);
-    }
-    model.isDark = dark.get<bool>();
-    model.primary = readColour(json, "primary");
-    model.background = readColour(json, "background");
-    const Json &marker = member(json, "backgroundImagePath");
-    if (marker.is_string()) {
-        model.backgroundImagePath = fromStd(marker.get<std::string>());
-    } else if (!marker.is_null()) {
-        wrongType("backgroundImagePath", "a string or null", marker);
-    }
-    model.surface = readColour(json, "surface");
-    model.surfaceVariant = readColour(json, "surfaceVariant");
-    model.textPrimary = readColour(json, "textPrimary");
-    model.textSecondary = readColour(json, "textSecondary");
-    model.textDisabled = readColour(json, "textDisabled");
-    model.iconColor = readColour(json, "iconColor");
-    model.containerColor = readColour(json, "containerColor");
-    model.containerColor1 = readColour(json, "containerColor1");
-    model.containerColor2 = readColour(json, "containerColor2");
-    model.buttonBackgroundColor = readColour(json, "buttonBackgroundColor");
-    model.error = readColour(json, "error");
-    model.success = readColour(json, "success");
-    model.warning = readColour(json, "warning");
-    model.info = readColour(json, "info");
+    model.name = reader.text("name");
+    model.isDark = reader.boolean("isDark");
+    model.primary = reader.colour("primary");
+    model.background = reader.colour("background");
+    model.backgroundImagePath = reader.nullableText("backgroundImagePath");
+    model.surface = reader.colour("surface");
+    model.surfaceVariant = reader.colour("surfaceVariant");
+    model.textPrimary = reader.colour("textPrimary");
+    model.textSecondary = reader.colour("textSecondary");
+    model.textDisabled = reader.colour("textDisabled");
+    model.iconColor = reader.colour("iconColor");
+    model.containerColor = reader.colour("containerColor");
+    model.containerColor1 = reader.colour("containerColor1");
+    model.containerColor2 = reader.colour("containerColor2");
+    model.buttonBackgroundColor = reader.colour("buttonBackgroundColor");
+    model.error = reader.colour("error");
+    model.success = reader.colour("success");
+    model.warning = reader.colour("warning");
+    model.info = reader.colour("info");
     return model;
 }
 

@@ -74,7 +74,7 @@ struct ThemeModel
      * from 0 to 0xFFFFFFFF, the marker a string or null). Throws `Exception` naming the key at
      * fault. Unknown keys are ignored.
      */
-    static ThemeModel fromJson(const Json &json);
+    static ThemeModel fromJson(const JsonValue &json);
 
     bool operator==(const ThemeModel &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "utils/Json.h"
+#include "utils/JsonReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,29 +48,13 @@ PasswordSecrets fromEnvironment()
 {
     PasswordSecrets secrets { qgetenv(KeyVariable), qgetenv(IvVariable) };
     if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: %1 must hold %2 and %3 %4 "
-                                       "printable ASCII characters")
-                            .arg(QLatin1String(KeyVariable))
-                            .arg(KeyLength)
-                            .arg(QLatin1String(IvVariable))
-                            .arg(IvLength));
-    }
-    return secrets;
-}
-
-PasswordSecrets readKeyFile(const QString &path)
-{
-    const Json json = readJsonFile(path);
-    const auto text = [&json](const char *key) -> QByteArray {
-        if (!json.is_object() || !json.contains(key) || !json.at(key).is_string()) {
-            return QByteArray();
-        }
-        return QByteArray::fromStdString(json.at(key).get<std::string>());
-    };
-    PasswordSecrets secrets { text("key"), text("iv") };
-    if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
-        throw Exception(ErrorKind::InvalidInput, 
-            QStringLiteral("Password key is not configured: %1 does not hold a valid key and IV").arg(path));
+        throw Exception(ErrorKind::InvalidInput,
+            QStringLiteral("Password key is not configured: %1 must hold %2 and %3 %4 "
+                           "printable ASCII characters")
+                .arg(QLatin1String(KeyVariable))
+                .arg(KeyLength)
+                .arg(QLatin1String(IvVariable))
+                .arg(IvLength));
     }
     return secrets;
 }
@@ -102,11 +87,29 @@ bool isValidSecret(const QByteArray &value, int length)
     return true;
 }
 
+PasswordSecrets parseKeyFile(const QByteArray &content, const QString &path)
+{
+    PasswordSecrets secrets;
+    try {
+        const JsonValue json = parseJson(content);
+        const JsonReader reader(json, QStringLiteral("password key file"));
+        secrets = { reader.text("key").toUtf8(), reader.text("iv").toUtf8() };
+    } catch (const Exception &) {
+        // Every fault of the file's form reads as the one message below.
+    }
+    if (!isValidSecret(secrets.key, KeyLength) || !isValidSecret(secrets.iv, IvLength)) {
+        throw Exception(ErrorKind::InvalidInput,
+            QStringLiteral("Password key is not configured: %1 does not hold a valid key and IV").arg(path));
+    }
+    return secrets;
+}
+
 QString keyFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty()) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: no configuration folder"));
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("Password key is not configured: no configuration folder"));
     }
     return QDir(folder).filePath(QStringLiteral("password-key.json"));
 }
@@ -118,7 +121,7 @@ PasswordSecrets load()
     }
     const QString path = keyFilePath();
     if (QFile::exists(path)) {
-        return readKeyFile(path);
+        return parseKeyFile(readWholeFile(path), path);
     }
     return createKeyFile(path);
 }

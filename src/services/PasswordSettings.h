@@ -38,6 +38,14 @@ QString keyFilePath();
  */
 PasswordSecrets load();
 
+/**
+ * The key and IV a key file's content holds: a JSON object with the strings "key" and "iv" of
+ * the right lengths, printable ASCII. Throws `Exception` (InvalidInput) "Password key is not
+ * configured: {path} does not hold a valid key and IV" for anything else; `path` only names
+ * the file in that message.
+ */
+PasswordSecrets parseKeyFile(const QByteArray &content, const QString &path);
+
 /** Whether a text can serve as a key or IV of the given length: printable ASCII only. */
 bool isValidSecret(const QByteArray &value, int length);
 

@@ -3,7 +3,47 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 
+#include <QFileInfo>
+
 namespace quillbay {
+
+namespace {
+
+// Throws when arrays and objects nest deeper than MaxJsonDepth. Only brackets outside strings
+// count; whether the text is otherwise JSON is the parser's business.
+void checkDepth(const QByteArray &bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxJsonDepth) {
+                throw Exception(ErrorKind::InvalidInput,
+                    QStringLiteral("Not valid JSON: nested deeper than %1 levels at byte %2")
+                        .arg(MaxJsonDepth)
+                        .arg(i + 1));
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
+} // namespace
 
 std::string toStd(const QString &text)
 {
@@ -15,12 +55,28 @@ QString fromStd(const std::string &text)
     return QString::fromStdString(text);
 }
 
-Json parseJson(const QByteArray &bytes)
+JsonValue parseJson(const QByteArray &bytes)
 {
+    if (bytes.size() > MaxJsonBytes) {
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("The JSON text is too large to read (%1 bytes)").arg(bytes.size()));
+    }
+    checkDepth(bytes);
     try {
-        return Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::exception &error) {
-        throw Exception(ErrorKind::InvalidInput, QString::fromUtf8(error.what()));
+        return JsonValue::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const JsonValue::parse_error &error) {
+        // The library's byte counts from 1 and points just past the fault; at the end of the
+        // input it is one past the last byte.
+        if (bytes.trimmed().isEmpty()) {
+            throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: the text is empty"));
+        }
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: syntax error at byte %1").arg(error.byte));
+    } catch (const JsonValue::out_of_range &) {
+        // The only range error of parsing: a number beyond what a double holds.
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not valid JSON: a number is too large"));
+    } catch (const JsonValue::exception &) {
+        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Not valid JSON"));
     }
 }
 
@@ -30,14 +86,24 @@ QByteArray dumpJson(const Json &json)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-Json readJsonFile(const QString &path)
+JsonValue readJsonFile(const QString &path)
 {
+    const qint64 size = QFileInfo(path).size();
+    if (size > MaxJsonBytes) {
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("%1 is too large to read (%2 bytes)").arg(path).arg(size));
+    }
     return parseJson(readWholeFile(path));
 }
 
 void writeJsonFile(const QString &path, const Json &json)
 {
     writeFileAtomically(path, dumpJson(json));
+}
+
+QString jsonTypeName(const JsonValue &value)
+{
+    return QLatin1String(value.type_name());
 }
 
 } // namespace quillbay

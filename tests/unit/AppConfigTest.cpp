@@ -32,13 +32,14 @@ private Q_SLOTS:
         config.syncedWorkspaces = { "Notes", "Work" };
         config.showConfigFiles = true;
 
-        // The token is written encrypted; everything else unchanged, non-ASCII unescaped. (Two lines
-        // stay out of raw strings: moc misreads "//" and backslashes inside them.)
+        // Every member as given, the token included (its encryption is the service's business),
+        // non-ASCII unescaped. (Two lines stay out of raw strings: moc misreads "//" and
+        // backslashes inside them.)
         const QString expected = QStringLiteral(
             "{\"selectedTheme\":\"Light\",\"workspacePaths\":[\"/home/ann/Notes\",\"/home/ann/Été \\\"quoted\\\"\"],"
             "\"serverUrl\":\"http://127.0.0.1:8080\",\"email\":\"ann@example.org\","
             R"("fileshash":"r7mk92tPB7Z4dTdq0APpHsuTk4/nRdw6a5EIU0lyM+4=","repoId":"repo-1",)"
-            R"("token":"r7W/8WteY5wQBkkFqSjCNQ==","syncedWorkspaces":["Notes","Work"],"showConfigFiles":true})");
+            R"("token":"secret","syncedWorkspaces":["Notes","Work"],"showConfigFiles":true})");
         QCOMPARE(config.toJsonString(), expected);
 
         const AppConfig back = AppConfig::fromJsonString(expected);
@@ -68,10 +69,14 @@ private Q_SLOTS:
             << R"({"legacy":{"x":1},"selectedTheme":"Ocean","email":"a@b.c","showConfigFiles":true})"
             << "Ocean" << QStringList() << "a@b.c"
             << "" << true;
-        QTest::newRow("encrypted token")
+        QTest::newRow("token as stored, duplicates kept")
             << R"({"selectedTheme":"Dark","workspacePaths":["/a","/a"],"token":"r7W/8WteY5wQBkkFqSjCNQ=="})"
             << "Dark" << QStringList { "/a", "/a" } << ""
-            << "secret" << false;
+            << "r7W/8WteY5wQBkkFqSjCNQ==" << false;
+        QTest::newRow("a repeated member: the last one counts")
+            << R"({"selectedTheme":"Light","email":"old@b.c","selectedTheme":"Ocean","email":"new@b.c"})"
+            << "Ocean" << QStringList() << "new@b.c"
+            << "" << false;
     }
 
     void tolerantReading()
@@ -99,14 +104,14 @@ private Q_SLOTS:
                 "syncedWorkspaces", "showConfigFiles" }));
     }
 
-    void unencryptedTokenReadsAsEmpty()
+    void theRecordNeverTouchesTheCipher()
     {
+        // Any text, encrypted or not, is read and written as it is; nothing is logged.
         test::ConsoleCapture console;
         const AppConfig config = AppConfig::fromJsonString(R"({"selectedTheme":"Dark","token":"plain-token-1234"})");
-        QCOMPARE(config.token, QString());
-        QCOMPARE(console.linesStartingWith("Decryption error: ").size(), 1);
-        // The plain token never reaches the console.
-        QVERIFY(!console.lines().join('\n').contains("plain-token-1234"));
+        QCOMPARE(config.token, QStringLiteral("plain-token-1234"));
+        QVERIFY(config.toJsonString().contains(R"("token":"plain-token-1234")"));
+        QCOMPARE(console.lines(), QStringList());
     }
 
     void strictReading_data()
@@ -114,25 +119,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("blamed");
         QTest::newRow("not JSON") << "{selectedTheme: Dark}"
-                                  << "parse";
+                                  << "Not valid JSON: syntax error at byte 2";
         QTest::newRow("empty") << ""
-                               << "parse";
+                               << "Not valid JSON: the text is empty";
+        QTest::newRow("cut short") << R"({"selectedTheme":"Dark")"
+                                   << "Not valid JSON: syntax error at byte 24";
         QTest::newRow("an array") << R"(["Dark"])"
-                                  << "object";
+                                  << "Invalid config: expected a JSON object, not array";
         QTest::newRow("no selectedTheme") << R"({"email":"a@b.c"})"
-                                          << "selectedTheme";
+                                          << "Invalid config: selectedTheme is missing";
         QTest::newRow("selectedTheme null") << R"({"selectedTheme":null})"
-                                            << "selectedTheme";
+                                            << "Invalid config: selectedTheme must be a string, not null";
         QTest::newRow("selectedTheme number") << R"({"selectedTheme":1})"
-                                              << "selectedTheme";
+                                              << "Invalid config: selectedTheme must be a string, not number";
         QTest::newRow("showConfigFiles text") << R"({"selectedTheme":"Dark","showConfigFiles":"yes"})"
                                               << "showConfigFiles";
         QTest::newRow("showConfigFiles number") << R"({"selectedTheme":"Dark","showConfigFiles":1})"
                                                 << "showConfigFiles";
         QTest::newRow("workspacePaths text") << R"({"selectedTheme":"Dark","workspacePaths":"/a"})"
                                              << "workspacePaths";
-        QTest::newRow("workspacePaths element") << R"({"selectedTheme":"Dark","workspacePaths":["/a",2]})"
-                                                << "workspacePaths";
+        QTest::newRow("workspacePaths element")
+            << R"({"selectedTheme":"Dark","workspacePaths":["/a",2]})"
+            << "Invalid config: every element of workspacePaths must be a string, not number";
         QTest::newRow("syncedWorkspaces object") << R"({"selectedTheme":"Dark","syncedWorkspaces":{}})"
                                                  << "syncedWorkspaces";
         QTest::newRow("serverUrl number") << R"({"selectedTheme":"Dark","serverUrl":8080})"
@@ -140,7 +148,11 @@ private Q_SLOTS:
         QTest::newRow("token list") << R"({"selectedTheme":"Dark","token":[]})"
                                     << "token";
         QTest::newRow("fileshash bool") << R"({"selectedTheme":"Dark","fileshash":false})"
-                                        << "fileshash";
+                                        << "Invalid config: fileshash must be a string, not boolean";
+        QTest::newRow("showConfigFiles list") << R"({"selectedTheme":"Dark","showConfigFiles":[]})"
+                                              << "Invalid config: showConfigFiles must be a boolean, not array";
+        QTest::newRow("syncedWorkspaces number") << R"({"selectedTheme":"Dark","syncedWorkspaces":3})"
+                                                 << "Invalid config: syncedWorkspaces must be a list, not number";
     }
 
     void strictReading()
@@ -152,6 +164,9 @@ private Q_SLOTS:
             QFAIL("the read should have failed");
         } catch (const Exception &error) {
             QVERIFY2(error.message().contains(blamed), qPrintable(error.message()));
+            QCOMPARE(error.kind(), ErrorKind::InvalidInput);
+            // The JSON library's own wording never reaches a message.
+            QVERIFY2(!error.message().contains("json.exception"), qPrintable(error.message()));
         }
     }
 };

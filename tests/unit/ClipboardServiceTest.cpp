@@ -1,7 +1,7 @@
+#include "services/desktop/ClipboardService.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
-#include "services/desktop/ClipboardService.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,12 +35,14 @@ private Q_SLOTS:
 
         const QString text = clipboardText();
         QVERIFY(!text.contains('\n'));
-        const Json payload = parseJson(text.toUtf8());
+        const JsonValue payload = parseJson(text.toUtf8());
+        // Reading sorts members; the insertion-ordered form shows the order written.
+        const Json ordered = Json::parse(text.toStdString());
         QStringList keys;
-        for (const auto &[key, value] : payload.items()) {
+        for (const auto &[key, value] : ordered.items()) {
             keys << QString::fromStdString(key);
         }
-        QCOMPARE(keys, (QStringList {"type", "path", "name", "isDirectory", "size", "modified"}));
+        QCOMPARE(keys, (QStringList { "type", "path", "name", "isDirectory", "size", "modified" }));
         QCOMPARE(payload["type"], "file");
         QCOMPARE(fromStd(payload["path"]), folder);
         QCOMPARE(payload["name"], "Ideas");
@@ -49,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(R"("isDirectory":true,"size":null)"));
 
         QVERIFY(service().hasFileData());
-        const std::vector<Json> entries = service().getMultipleFilesData();
+        const std::vector<JsonValue> entries = service().getMultipleFilesData();
         QCOMPARE(entries.size(), size_t(1));
         QCOMPARE(entries.front(), payload);
     }
@@ -70,13 +72,14 @@ private Q_SLOTS:
         const QString file = Paths::join(m_documents.path(), "b.txt");
         test::writeTestFile(file, "12345");
         const QDateTime local(QDate(2024, 5, 1), QTime(9, 30, 15, 250));
-        const std::chrono::sys_time<std::chrono::microseconds> when {
-            std::chrono::microseconds(local.toMSecsSinceEpoch() * 1000 + microseconds)};
-        std::filesystem::last_write_time(std::filesystem::path(file.toStdU16String()), std::chrono::file_clock::from_sys(when));
+        const std::chrono::sys_time<std::chrono::microseconds> when { std::chrono::microseconds(
+            local.toMSecsSinceEpoch() * 1000 + microseconds) };
+        std::filesystem::last_write_time(
+            std::filesystem::path(file.toStdU16String()), std::chrono::file_clock::from_sys(when));
 
         service().copyFile(file);
 
-        const Json payload = parseJson(clipboardText().toUtf8());
+        const JsonValue payload = parseJson(clipboardText().toUtf8());
         QCOMPARE(payload["isDirectory"], false);
         QCOMPARE(payload["size"], 5);
         QCOMPARE(fromStd(payload["modified"]), modified);
@@ -85,11 +88,14 @@ private Q_SLOTS:
     void copyingSomethingMissingFails()
     {
         setClipboard("before");
+        const QString ghost = Paths::join(m_documents.path(), "ghost.md");
         try {
-            service().copyFile(Paths::join(m_documents.path(), "ghost.md"));
+            service().copyFile(ghost);
             QFAIL("copyFile did not fail");
         } catch (const Exception &error) {
-            QVERIFY2(error.message().startsWith("Failed to copy file to clipboard: "), qPrintable(error.message()));
+            // Only the reason: the caller that shows it adds its own lead-in once.
+            QCOMPARE(error.message(), "Cannot read " + ghost + ": no such file or folder");
+            QCOMPARE(error.kind(), ErrorKind::InvalidInput);
         }
         QCOMPARE(clipboardText(), QStringLiteral("before"));
     }
@@ -101,24 +107,32 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
 
         QTest::newRow("drive paths around a blank line")
-            << "C:\\a\\b.txt\n\nD:\\c.md" << QStringList {"C:\\a\\b.txt", "D:\\c.md"} << QStringList {"C:\\a\\b.txt", "D:\\c.md"};
+            << "C:\\a\\b.txt\n\nD:\\c.md" << QStringList { "C:\\a\\b.txt", "D:\\c.md" }
+            << QStringList { "C:\\a\\b.txt", "D:\\c.md" };
         QTest::newRow("carriage returns and spaces trimmed")
-            << "\r\n  C:\\x.txt \t\r\n\r\n" << QStringList {"C:\\x.txt"} << QStringList {"C:\\x.txt"};
-        QTest::newRow("network path") << "\\\\server\\share" << QStringList {"\\\\server\\share"} << QStringList {"\\\\server\\share"};
-        QTest::newRow("relative with backslash") << "notes\\list.txt" << QStringList {"notes\\list.txt"} << QStringList {"notes\\list.txt"};
+            << "\r\n  C:\\x.txt \t\r\n\r\n"
+            << QStringList { "C:\\x.txt" } << QStringList { "C:\\x.txt" };
+        QTest::newRow("network path") << "\\\\server\\share" << QStringList { "\\\\server\\share" }
+                                      << QStringList { "\\\\server\\share" };
+        QTest::newRow("relative with backslash")
+            << "notes\\list.txt" << QStringList { "notes\\list.txt" } << QStringList { "notes\\list.txt" };
         QTest::newRow("quoted path kept with quotes")
-            << "\"C:\\a b\\c.txt\"" << QStringList {"\"C:\\a b\\c.txt\""} << QStringList {"\"C:\\a b\\c.txt\""};
-        QTest::newRow("absolute path here") << "/home/user/notes.md" << QStringList {"/home/user/notes.md"} << QStringList {"notes.md"};
-        QTest::newRow("file URI") << "file:///tmp/a%20b.txt" << QStringList {"/tmp/a b.txt"} << QStringList {"a b.txt"};
-        QTest::newRow("file URI with a raw space") << "file:///tmp/my notes.md" << QStringList {"/tmp/my notes.md"} << QStringList {"my notes.md"};
-        QTest::newRow("file URI for localhost") << "file://localhost/tmp/c.md" << QStringList {"/tmp/c.md"} << QStringList {"c.md"};
+            << "\"C:\\a b\\c.txt\"" << QStringList { "\"C:\\a b\\c.txt\"" } << QStringList { "\"C:\\a b\\c.txt\"" };
+        QTest::newRow("absolute path here")
+            << "/home/user/notes.md" << QStringList { "/home/user/notes.md" } << QStringList { "notes.md" };
+        QTest::newRow("file URI") << "file:///tmp/a%20b.txt" << QStringList { "/tmp/a b.txt" }
+                                  << QStringList { "a b.txt" };
+        QTest::newRow("file URI with a raw space")
+            << "file:///tmp/my notes.md" << QStringList { "/tmp/my notes.md" } << QStringList { "my notes.md" };
+        QTest::newRow("file URI for localhost")
+            << "file://localhost/tmp/c.md" << QStringList { "/tmp/c.md" } << QStringList { "c.md" };
         QTest::newRow("valid lines among prose")
-            << "copied these:\n/srv/x.md\nhttps://example.invalid\\y\n/srv/z"
-            << QStringList {"/srv/x.md", "/srv/z"} << QStringList {"x.md", "z"};
+            << "copied these:\n/srv/x.md\nhttps://example.invalid\\y\n/srv/z" << QStringList { "/srv/x.md", "/srv/z" }
+            << QStringList { "x.md", "z" };
         QTest::newRow("a system_files object is tested as a path")
             << R"({"type":"system_files","files":[{"path":"C:\\a"}]})"
-            << QStringList {R"({"type":"system_files","files":[{"path":"C:\\a"}]})"}
-            << QStringList {R"({"type":"system_files","files":[{"path":"C:\\a"}]})"};
+            << QStringList { R"({"type":"system_files","files":[{"path":"C:\\a"}]})" }
+            << QStringList { R"({"type":"system_files","files":[{"path":"C:\\a"}]})" };
     }
 
     void plainTextPaths()
@@ -129,12 +143,12 @@ private Q_SLOTS:
         setClipboard(text);
 
         QVERIFY(service().hasFileData());
-        const std::optional<Json> payload = service().getFileData();
+        const std::optional<JsonValue> payload = service().getFileData();
         QVERIFY(payload.has_value());
         QCOMPARE((*payload)["type"], "system_files");
         QStringList foundPaths;
         QStringList foundNames;
-        for (const Json &entry : service().getMultipleFilesData()) {
+        for (const JsonValue &entry : service().getMultipleFilesData()) {
             QCOMPARE(entry["isDirectory"], false);
             foundPaths << fromStd(entry["path"]);
             foundNames << fromStd(entry["name"]);
@@ -171,18 +185,19 @@ private Q_SLOTS:
 
     void ownPayloadsAreTakenAsTheyAre()
     {
-        const QString multiple = R"({"type":"multiple_files","files":[{"path":"/a","name":"a"},{"path":"/b","name":"b","isDirectory":true}],"extra":1})";
+        const QString multiple
+            = R"({"type":"multiple_files","files":[{"path":"/a","name":"a"},{"path":"/b","name":"b","isDirectory":true}],"extra":1})";
         setClipboard(multiple);
         QVERIFY(service().hasFileData());
         QCOMPARE(service().getFileData().value(), parseJson(multiple.toUtf8()));
-        const std::vector<Json> entries = service().getMultipleFilesData();
+        const std::vector<JsonValue> entries = service().getMultipleFilesData();
         QCOMPARE(entries.size(), size_t(2));
         QCOMPARE(entries[1]["isDirectory"], true);
 
         // A "file" payload is its own single entry, whatever else it holds.
         const QString file = R"({"type":"file","path":"/x","name":"x"})";
         setClipboard(file);
-        QCOMPARE(service().getMultipleFilesData(), std::vector<Json> {parseJson(file.toUtf8())});
+        QCOMPARE(service().getMultipleFilesData(), std::vector<JsonValue> { parseJson(file.toUtf8()) });
 
         setClipboard(R"({"type":"multiple_files","files":"not an array"})");
         QVERIFY(service().hasFileData());

@@ -54,7 +54,6 @@ private:
     QString path(const QString &name) const { return Paths::join(m_folder, name); }
 
     Message lastMessage() const { return m_messages.isEmpty() ? Message {} : m_messages.last(); }
-    void setClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -182,126 +181,6 @@ private Q_SLOTS:
         QCOMPARE(created.count(), 1);
     }
 
-    void pastingTwiceIntoItsOwnFolder()
-    {
-        test::writeTestFile(path("a.txt"), "payload");
-        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("a.txt")));
-        QCOMPARE(lastMessage().text, QStringLiteral("File copied to clipboard: a.txt"));
-        QVERIFY(!lastMessage().isError);
-
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
-        QVERIFY(!lastMessage().isError);
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-
-        QCOMPARE(test::readTestFile(path("a_copy1.txt")), QByteArray("payload"));
-        QCOMPARE(test::readTestFile(path("a_copy2.txt")), QByteArray("payload"));
-        QVERIFY(!QFileInfo::exists(path("a_copy.txt")));
-    }
-
-    void pastingIntoAnotherFolderKeepsTheName()
-    {
-        test::writeTestFile(path("b.txt"), "b");
-        QVERIFY(QDir().mkpath(path("Target")));
-        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("b.txt")));
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
-        QCOMPARE(test::readTestFile(Paths::join(path("Target"), "b.txt")), QByteArray("b"));
-    }
-
-    void pastingPlainTextPathsCountsFailures()
-    {
-        const QString s = Paths::separator();
-        test::writeTestFile(path("Source" + s + "inner" + s + "x.md"), "x");
-        test::writeTestFile(path("Source" + s + "y.md"), "y");
-        QVERIFY(QDir().mkpath(path("Target")));
-        setClipboard(path("Source") + "\n" + path("missing.md") + "\n");
-
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
-
-        QCOMPARE(treeOf(Paths::join(path("Target"), "Source")), treeOf(path("Source")));
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s) (1 failed)"));
-        QVERIFY(!lastMessage().isError);
-    }
-
-    void pastingOnlyMissingPathsFails()
-    {
-        setClipboard(path("gone.md") + "\r\n" + path("GoneFolder"));
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
-        QVERIFY(lastMessage().isError);
-        QCOMPARE(treeOf(m_folder), (QMap<QString, QByteArray>()));
-    }
-
-    void pastingProseReportsNoFileData()
-    {
-        setClipboard("Just a sentence someone copied.");
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("No file data in clipboard"));
-        QVERIFY(lastMessage().isError);
-    }
-
-    void pastingAPayloadWithoutEntries()
-    {
-        setClipboard(R"({"type":"multiple_files","files":[]})");
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("No valid file data in clipboard"));
-        QVERIFY(lastMessage().isError);
-    }
-
-    void pastingAPayloadWithABadEntry()
-    {
-        setClipboard(R"({"type":"multiple_files","files":[42]})");
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QVERIFY2(lastMessage().text.startsWith("Failed to paste files: "), qPrintable(lastMessage().text));
-        QVERIFY(lastMessage().isError);
-    }
-
-    void pastingDecidesTheKindFromTheDiskWhenNotGiven()
-    {
-        const QString s = Paths::separator();
-        test::writeTestFile(path("Dir" + s + "f.md"), "f");
-        test::writeTestFile(path("plain.md"), "p");
-        QVERIFY(QDir().mkpath(path("Target")));
-        Json files = Json::array();
-        files.push_back({{"path", toStd(path("Dir"))}, {"name", "Dir"}});
-        files.push_back({{"path", toStd(path("plain.md"))}, {"name", "plain.md"}, {"isDirectory", false}});
-        // Claimed to be a folder, but it is a file: nothing of that kind exists there.
-        files.push_back({{"path", toStd(path("plain.md"))}, {"name", "wrong.md"}, {"isDirectory", true}});
-        setClipboard(QString::fromUtf8(dumpJson({{"type", "multiple_files"}, {"files", files}})));
-
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
-
-        QCOMPARE(test::readTestFile(path("Target" + s + "Dir" + s + "f.md")), QByteArray("f"));
-        QCOMPARE(test::readTestFile(path("Target" + s + "plain.md")), QByteArray("p"));
-        QVERIFY(!QFileInfo::exists(path("Target" + s + "wrong.md")));
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 2 file(s) (1 failed)"));
-    }
-
-    void pastedNamesCannotLeaveTheTargetFolder_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("climbing") << "../escaped.md";
-        QTest::newRow("nested") << "sub/escaped.md";
-        QTest::newRow("dot dot") << "..";
-        QTest::newRow("empty") << "";
-    }
-
-    void pastedNamesCannotLeaveTheTargetFolder()
-    {
-        QFETCH(QString, name);
-        test::writeTestFile(path("source.md"), "s");
-        QVERIFY(QDir().mkpath(path("Target" + Paths::separator() + "sub")));
-        const Json payload = {{"type", "file"}, {"path", toStd(path("source.md"))}, {"name", toStd(name)}, {"isDirectory", false}};
-        setClipboard(QString::fromUtf8(dumpJson(payload)));
-
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
-
-        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
-        QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
-        QVERIFY(!QFileInfo::exists(path("escaped.md")));
-        QVERIFY(!QFileInfo::exists(path("Target" + Paths::separator() + "sub" + Paths::separator() + "escaped.md")));
-    }
-
     void copyingAFolderWithALockedFolderInsideFails_data()
     {
         QTest::addColumn<int>("permissions"); // of the folder inside the copied one
@@ -331,29 +210,6 @@ private Q_SLOTS:
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
         QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
         QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
-    }
-
-    void pastingAFolderIntoItsOwnSubfolderStops()
-    {
-        const QString s = Paths::separator();
-        test::writeTestFile(path("Loop" + s + "Inside" + s + "i.md"), "i");
-        test::writeTestFile(path("Loop" + s + "top.md"), "t");
-        const QMap<QString, QByteArray> original = treeOf(path("Loop"));
-        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("Loop")));
-
-        QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Loop" + s + "Inside")));
-
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
-        QCOMPARE(treeOf(path("Loop" + s + "Inside" + s + "Loop")), original);
-    }
-
-    void copyingSomethingMissingToTheClipboardFails()
-    {
-        setClipboard("unchanged");
-        QCoro::waitFor(FileClipboard::copyFileToClipboard(path("ghost.md")));
-        QVERIFY2(lastMessage().text.startsWith("Failed to copy file to clipboard: "), qPrintable(lastMessage().text));
-        QVERIFY(lastMessage().isError);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("unchanged"));
     }
 };
 

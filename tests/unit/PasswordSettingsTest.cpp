@@ -104,6 +104,47 @@ private Q_SLOTS:
         QCOMPARE(test::readTestFile(path), content);
     }
 
+    void parsingKeyFileContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("key and IV") << QByteArray(
+            R"({"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9"})")
+                                    << true;
+        QTest::newRow("unknown members ignored")
+            << QByteArray(R"({"v":2,"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9"})") << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("not JSON") << QByteArray("key=abc") << false;
+        QTest::newRow("not an object") << QByteArray(R"(["Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5="])") << false;
+        QTest::newRow("key null") << QByteArray(R"({"key":null,"iv":"Rb2%Xe7&Uo4!Ja9"})") << false;
+        QTest::newRow("IV too long") << QByteArray(
+            R"({"key":"Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=","iv":"Rb2%Xe7&Uo4!Ja9x"})")
+                                     << false;
+        QTest::newRow("key not ASCII") << QByteArray(
+            "{\"key\":\"\u00e9q4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5=\",\"iv\":\"Rb2%Xe7&Uo4!Ja9\"}")
+                                       << false;
+        QTest::newRow("nested 100,000 deep")
+            << QByteArray("[").repeated(100000) + QByteArray("]").repeated(100000) << false;
+    }
+
+    void parsingKeyFileContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        try {
+            const PasswordSecrets secrets = PasswordSettings::parseKeyFile(content, QStringLiteral("/etc/key.json"));
+            QVERIFY(valid);
+            QCOMPARE(secrets.key, QByteArray("Wq4$Tz8!Hn3&Bd6*Gf1^Ys7%Lc2+Pv5="));
+            QCOMPARE(secrets.iv, QByteArray("Rb2%Xe7&Uo4!Ja9"));
+        } catch (const Exception &error) {
+            QVERIFY2(!valid, qPrintable(error.message()));
+            // One message for every fault of the form, and never the values it holds.
+            QCOMPARE(error.message(),
+                QStringLiteral("Password key is not configured: /etc/key.json does not hold a valid key and IV"));
+            QCOMPARE(error.kind(), ErrorKind::InvalidInput);
+        }
+    }
+
     void environmentWinsOverTheKeyFile()
     {
         const PasswordSecrets fromFile = PasswordSettings::load();

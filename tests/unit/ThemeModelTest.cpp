@@ -1,6 +1,6 @@
 #include "models/ThemeModel.h"
-#include "platform/Exception.h"
 #include "models/BuiltInThemes.h"
+#include "platform/Exception.h"
 
 #include <QtTest>
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
             ThemeModel::fromJson(json);
             QFAIL("a theme without this key should not load");
         } catch (const Exception &error) {
-            QVERIFY2(error.message().contains(key), qPrintable(error.message()));
+            QCOMPARE(error.message(), "Invalid theme: " + key + " is missing");
         }
     }
 
@@ -96,7 +96,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         Json json = BuiltInThemes::dark().toJson();
         json[key.toStdString()] = parseJson(value);
-        QVERIFY_THROWS_EXCEPTION(Exception, ThemeModel::fromJson(json));
+        try {
+            ThemeModel::fromJson(json);
+            QFAIL("a theme with this value should not load");
+        } catch (const Exception &error) {
+            QVERIFY2(error.message().startsWith("Invalid theme: " + key + " must be "), qPrintable(error.message()));
+            QCOMPARE(error.kind(), ErrorKind::InvalidInput);
+        }
     }
 
     void edgesThatAreAccepted()
@@ -110,7 +116,12 @@ private Q_SLOTS:
         QCOMPARE(theme.background, 0xFFFFFFFFu);
         QVERIFY(!theme.backgroundImagePath);
 
-        QVERIFY_THROWS_EXCEPTION(Exception, ThemeModel::fromJson(parseJson("[]")));
+        try {
+            ThemeModel::fromJson(parseJson("[]"));
+            QFAIL("a list is no theme");
+        } catch (const Exception &error) {
+            QCOMPARE(error.message(), QStringLiteral("Invalid theme: expected a JSON object, not array"));
+        }
     }
 
     void copyWithReplacesKeepsAndClears()

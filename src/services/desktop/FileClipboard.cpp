@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "services/desktop/ClipboardService.h"
+#include "utils/JsonReader.h"
 
 #include <QFileInfo>
 
@@ -13,14 +14,31 @@
 namespace quillbay::FileClipboard {
 
 namespace {
-std::string requireText(const Json &entry, const char *key)
+// The entry's path and name, and whether it is a folder: missing "isDirectory" (and every entry
+// made from plain text) is decided by the disk, null counts as false.
+struct PasteEntry
 {
-    const auto member = entry.find(key);
-    if (member == entry.end() || !member->is_string()) {
-        throw Exception(
-            ErrorKind::InvalidInput, QStringLiteral("The clipboard entry has no text \"%1\"").arg(QLatin1String(key)));
+    QString path;
+    QString name;
+    bool isDirectory = false;
+};
+
+PasteEntry readEntry(const JsonValue &entry, bool fromPlainText)
+{
+    const JsonReader reader(entry, QStringLiteral("clipboard entry"));
+    PasteEntry result { reader.text("path"), reader.text("name") };
+    const bool givenKind = !fromPlainText && reader.contains("isDirectory");
+    result.isDirectory = givenKind ? reader.optionalBool("isDirectory") : QFileInfo(result.path).isDir();
+    return result;
+}
+
+bool isSystemFiles(const std::optional<JsonValue> &payload)
+{
+    if (!payload || !payload->is_object()) {
+        return false;
     }
-    return member->get<std::string>();
+    const auto type = payload->find("type");
+    return type != payload->end() && *type == "system_files";
 }
 } // namespace
 
@@ -44,30 +62,25 @@ QCoro::Task<void> pasteFilesFromClipboard(QString folder)
             FileManager::showSnackBar(QStringLiteral("No file data in clipboard"), true);
             co_return;
         }
-        const std::optional<Json> payload = clipboard.getFileData();
-        const std::vector<Json> entries = ClipboardService::entriesOf(payload);
+        const std::optional<JsonValue> payload = clipboard.getFileData();
+        const std::vector<JsonValue> entries = ClipboardService::entriesOf(payload);
         if (entries.empty()) {
             FileManager::showSnackBar(QStringLiteral("No valid file data in clipboard"), true);
             co_return;
         }
-        const bool fromPlainText = payload && payload->value("type", Json()) == "system_files";
+        const bool fromPlainText = isSystemFiles(payload);
 
         int successes = 0;
         int failures = 0;
-        for (const Json &entry : entries) {
+        for (const JsonValue &entry : entries) {
             try {
-                const QString path = fromStd(requireText(entry, "path"));
-                const QString name = fromStd(requireText(entry, "name"));
-                bool isDirectory = entry.value("isDirectory", false);
-                if (fromPlainText || !entry.contains("isDirectory")) {
-                    isDirectory = QFileInfo(path).isDir();
-                }
-                const QFileInfo source(path);
-                if (isDirectory ? !source.isDir() : !source.isFile()) {
+                const PasteEntry item = readEntry(entry, fromPlainText);
+                const QFileInfo source(item.path);
+                if (item.isDirectory ? !source.isDir() : !source.isFile()) {
                     ++failures;
                     continue;
                 }
-                co_await FileManager::instance().pasteEntry(folder, path, name, isDirectory);
+                co_await FileManager::instance().pasteEntry(folder, item.path, item.name, item.isDirectory);
                 ++successes;
             } catch (const std::exception &error) {
                 Console::log(QStringLiteral("Error pasting file: %1").arg(errorText(error)));
