@@ -3,9 +3,7 @@
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "services/desktop/FileClipboard.h"
-#include "utils/Json.h"
 
-#include <QClipboard>
 #include <QCoroTask>
 #include <QDirIterator>
 #include <QFileInfo>
