@@ -94,21 +94,23 @@ namespace {
 constexpr qsizetype kShownLines = 12;
 constexpr qsizetype kShownColumns = 100;
 
-/** Lines without their line breaks; a last line that ends in one is followed by an empty line. */
-QList<QByteArray> linesOf(const QByteArray &bytes)
-{
-    return bytes.split('\n');
-}
-
-/** A long line cut down to the part around `column`, so the difference stays on screen. */
+/**
+ * A long line cut down to the part around `column`, so the difference stays on screen; control
+ * bytes (a carriage return, a tab) written as \xNN so that they show.
+ */
 QByteArray around(const QByteArray &line, qsizetype column)
 {
     const qsizetype start = std::max<qsizetype>(0, column - kShownColumns / 2);
-    QByteArray shown = line.mid(start, kShownColumns);
+    QByteArray shown = start > 0 ? "..." : "";
+    for (const char byte : line.mid(start, kShownColumns)) {
+        const auto code = static_cast<unsigned char>(byte);
+        shown += code < 0x20 || code == 0x7f ? "\\x" + QByteArray::number(code, 16).rightJustified(2, '0')
+                                             : QByteArray(1, byte);
+    }
     if (start + kShownColumns < line.size()) {
         shown += "...";
     }
-    return start > 0 ? "..." + shown : shown;
+    return shown;
 }
 
 qsizetype firstDifference(const QByteArray &a, const QByteArray &b)
@@ -121,14 +123,21 @@ qsizetype firstDifference(const QByteArray &a, const QByteArray &b)
     return i;
 }
 
-QByteArray goldenDiff(const QByteArray &golden, const QByteArray &actual)
+} // namespace
+
+QByteArray describeDifference(const QByteArray &expected, const QByteArray &actual)
 {
-    const QList<QByteArray> expectedLines = linesOf(golden);
-    const QList<QByteArray> actualLines = linesOf(actual);
+    if (expected == actual) {
+        return QByteArray();
+    }
+    // A text that ends with a line break has an empty last line, so the two still differ there.
+    const QList<QByteArray> expectedLines = expected.split('\n');
+    const QList<QByteArray> actualLines = actual.split('\n');
     qsizetype first = 0;
     while (first < expectedLines.size() && first < actualLines.size() && expectedLines[first] == actualLines[first]) {
         ++first;
     }
+    // Lines the two end with in common are not shown either.
     qsizetype expectedEnd = expectedLines.size();
     qsizetype actualEnd = actualLines.size();
     while (expectedEnd > first && actualEnd > first && expectedLines[expectedEnd - 1] == actualLines[actualEnd - 1]) {
@@ -140,7 +149,7 @@ QByteArray goldenDiff(const QByteArray &golden, const QByteArray &actual)
     const QByteArray actualLine = first < actualLines.size() ? actualLines[first] : QByteArray();
     const qsizetype column = firstDifference(expectedLine, actualLine);
     QByteArray text = "first difference at line " + QByteArray::number(first + 1) + ", column "
-        + QByteArray::number(column + 1) + " (- golden, + actual):\n";
+        + QByteArray::number(column + 1) + " (- expected, + actual):\n";
     const auto show = [&text, column, first](const QList<QByteArray> &lines, qsizetype end, const char *mark) {
         for (qsizetype i = first; i < end && i < first + kShownLines; ++i) {
             text += mark + around(lines[i], i == first ? column : 0) + "\n";
@@ -151,14 +160,12 @@ QByteArray goldenDiff(const QByteArray &golden, const QByteArray &actual)
     };
     show(expectedLines, expectedEnd, "- ");
     show(actualLines, actualEnd, "+ ");
-    if (golden.endsWith('\n') != actual.endsWith('\n')) {
-        text += golden.endsWith('\n') ? "the golden file ends with a line break, the actual bytes do not\n"
-                                      : "the actual bytes end with a line break, the golden file does not\n";
+    if (expected.endsWith('\n') != actual.endsWith('\n')) {
+        text += expected.endsWith('\n') ? "the expected bytes end with a line break, the actual ones do not\n"
+                                        : "the actual bytes end with a line break, the expected ones do not\n";
     }
     return text;
 }
-
-} // namespace
 
 bool compareWithGolden(const QByteArray &actual, const QString &goldenName, const char *file, int line)
 {
@@ -172,7 +179,8 @@ bool compareWithGolden(const QByteArray &actual, const QString &goldenName, cons
     if (golden == actual) {
         return true;
     }
-    const QByteArray message = "bytes differ from the golden file " + path.toUtf8() + "\n" + goldenDiff(golden, actual);
+    const QByteArray message
+        = "bytes differ from the golden file " + path.toUtf8() + "\n" + describeDifference(golden, actual);
     QTest::qFail(message.constData(), file, line);
     return false;
 }

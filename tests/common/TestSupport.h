@@ -58,6 +58,13 @@ QStringList filesBelow(const QString &folder);
 QByteArray fixture(const QString &name);
 
 /**
+ * A readable account of how `actual` differs from `expected`, for a failure message: the first
+ * differing line and column, then the differing lines of each ("- " expected, "+ " actual), long
+ * lines cut down to the part around the difference. Empty when the two are equal.
+ */
+QByteArray describeDifference(const QByteArray &expected, const QByteArray &actual);
+
+/**
  * Compares bytes with the golden file `tests/fixtures/{goldenName}`, exactly (golden files keep
  * the written form, without an added final newline). On a mismatch it fails the running test at
  * `file`:`line` with a line diff that points at the first differing column, and returns false.
