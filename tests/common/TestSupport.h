@@ -49,8 +49,9 @@ void writeTestFile(const QString &path, const QByteArray &content);
 QByteArray readTestFile(const QString &path);
 
 /**
- * Every file below `folder` (hidden ones too, symbolic links not followed), as paths relative to
- * it with "/" between the parts, sorted. Folders themselves are not listed.
+ * Every file below `folder`, hidden ones too, as paths relative to it with "/" between the parts,
+ * sorted. Folders themselves are not listed; a symbolic link to a file is, one to a folder is
+ * neither listed nor entered.
  */
 QStringList filesBelow(const QString &folder);
 
