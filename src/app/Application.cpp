@@ -3,6 +3,7 @@
 #include "app/QuillbayApplication.h"
 #include "app/StartUp.h"
 #include "platform/DocumentsFolder.h"
+#include "platform/Locale.h"
 #include "platform/Tasks.h"
 
 #include <QCommandLineParser>
@@ -64,6 +65,8 @@ std::optional<int> readCommandLine(int argc, char *argv[])
 
 int runQuillbay(int argc, char *argv[])
 {
+    // First of all: even the command line's answers are formatted after this.
+    useApplicationLocale();
     if (const std::optional<int> exitCode = readCommandLine(argc, argv)) {
         return *exitCode;
     }

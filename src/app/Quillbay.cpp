@@ -96,6 +96,8 @@ void Quillbay::redraw()
     // A theme that names a picture leaves the main layer clear, even when the file is gone; the
     // window's own background colour shows instead.
     m_mainLayer->setFill(namesImage ? QColor() : QColor::fromRgba(m_theme.background));
+    // The bar keeps its red or green whatever the theme; only its text follows the theme.
+    m_snackBar->setTextColor(QColor::fromRgba(m_theme.textPrimary));
     update();
 }
 

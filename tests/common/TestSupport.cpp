@@ -5,9 +5,12 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace quillbay::test {
 
@@ -61,6 +64,155 @@ QByteArray readTestFile(const QString &path)
         return QByteArray();
     }
     return file.readAll();
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    const QDir base(folder);
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files << base.relativeFilePath(it.next());
+    }
+    files.sort();
+    return files;
+}
+
+QByteArray fixture(const QString &name)
+{
+    const QString path = QStringLiteral(QUILLBAY_FIXTURES_DIR "/") + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QTest::qFail(qPrintable(QStringLiteral("cannot read the fixture %1").arg(path)), __FILE__, __LINE__);
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+namespace {
+
+constexpr qsizetype kShownLines = 12;
+constexpr qsizetype kShownColumns = 100;
+
+/**
+ * A long line cut down to the part around `column`, so the difference stays on screen; control
+ * bytes (a carriage return, a tab) written as \xNN so that they show.
+ */
+QByteArray around(const QByteArray &line, qsizetype column)
+{
+    const qsizetype start = std::max<qsizetype>(0, column - kShownColumns / 2);
+    QByteArray shown = start > 0 ? "..." : "";
+    for (const char byte : line.mid(start, kShownColumns)) {
+        const auto code = static_cast<unsigned char>(byte);
+        shown += code < 0x20 || code == 0x7f ? "\\x" + QByteArray::number(code, 16).rightJustified(2, '0')
+                                             : QByteArray(1, byte);
+    }
+    if (start + kShownColumns < line.size()) {
+        shown += "...";
+    }
+    return shown;
+}
+
+qsizetype firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < common && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+QByteArray describeDifference(const QByteArray &expected, const QByteArray &actual)
+{
+    if (expected == actual) {
+        return QByteArray();
+    }
+    // A text that ends with a line break has an empty last line, so the two still differ there.
+    const QList<QByteArray> expectedLines = expected.split('\n');
+    const QList<QByteArray> actualLines = actual.split('\n');
+    qsizetype first = 0;
+    while (first < expectedLines.size() && first < actualLines.size() && expectedLines[first] == actualLines[first]) {
+        ++first;
+    }
+    // Lines the two end with in common are not shown either.
+    qsizetype expectedEnd = expectedLines.size();
+    qsizetype actualEnd = actualLines.size();
+    while (expectedEnd > first && actualEnd > first && expectedLines[expectedEnd - 1] == actualLines[actualEnd - 1]) {
+        --expectedEnd;
+        --actualEnd;
+    }
+
+    const QByteArray expectedLine = first < expectedLines.size() ? expectedLines[first] : QByteArray();
+    const QByteArray actualLine = first < actualLines.size() ? actualLines[first] : QByteArray();
+    const qsizetype column = firstDifference(expectedLine, actualLine);
+    QByteArray text = "first difference at line " + QByteArray::number(first + 1) + ", column "
+        + QByteArray::number(column + 1) + " (- expected, + actual):\n";
+    const auto show = [&text, column, first](const QList<QByteArray> &lines, qsizetype end, const char *mark) {
+        for (qsizetype i = first; i < end && i < first + kShownLines; ++i) {
+            text += mark + around(lines[i], i == first ? column : 0) + "\n";
+        }
+        if (end - first > kShownLines) {
+            text += mark + QByteArray("(") + QByteArray::number(end - first - kShownLines) + " more lines)\n";
+        }
+    };
+    show(expectedLines, expectedEnd, "- ");
+    show(actualLines, actualEnd, "+ ");
+    if (expected.endsWith('\n') != actual.endsWith('\n')) {
+        text += expected.endsWith('\n') ? "the expected bytes end with a line break, the actual ones do not\n"
+                                        : "the actual bytes end with a line break, the expected ones do not\n";
+    }
+    return text;
+}
+
+bool compareWithGolden(const QByteArray &actual, const QString &goldenName, const char *file, int line)
+{
+    const QString path = QStringLiteral(QUILLBAY_FIXTURES_DIR "/") + goldenName;
+    QFile goldenFile(path);
+    if (!goldenFile.open(QIODevice::ReadOnly)) {
+        QTest::qFail(qPrintable(QStringLiteral("cannot read the golden file %1").arg(path)), file, line);
+        return false;
+    }
+    const QByteArray golden = goldenFile.readAll();
+    if (golden == actual) {
+        return true;
+    }
+    const QByteArray message
+        = "bytes differ from the golden file " + path.toUtf8() + "\n" + describeDifference(golden, actual);
+    QTest::qFail(message.constData(), file, line);
+    return false;
+}
+
+namespace {
+
+/** Locks a folder the way the tests do and sees whether that stops this process. */
+bool probePermissions()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        qFatal("cannot create a temporary folder");
+    }
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(QDir(locked).filePath(QStringLiteral("probe")));
+    const bool written = probe.open(QIODevice::WriteOnly);
+    probe.close();
+    QFile::setPermissions(locked, QFile::WriteOwner | QFile::ExeOwner);
+    const bool listed
+        = QDir(locked).entryList(QDir::Files).contains(QStringLiteral("probe")) || QDir(locked).isReadable();
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return !written && !listed;
+}
+
+} // namespace
+
+bool permissionsAreEnforced()
+{
+    static const bool enforced = probePermissions();
+    return enforced;
 }
 
 } // namespace quillbay::test

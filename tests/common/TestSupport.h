@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <exception>
 
@@ -47,14 +49,45 @@ void writeTestFile(const QString &path, const QByteArray &content);
 QByteArray readTestFile(const QString &path);
 
 /**
+ * Every file below `folder`, hidden ones too, as paths relative to it with "/" between the parts,
+ * sorted. Folders themselves are not listed; a symbolic link to a file is, one to a folder is
+ * neither listed nor entered.
+ */
+QStringList filesBelow(const QString &folder);
+
+/** The bytes of `tests/fixtures/{name}`; fails the running test when it cannot be read. */
+QByteArray fixture(const QString &name);
+
+/**
+ * A readable account of how `actual` differs from `expected`, for a failure message: the first
+ * differing line and column, then the differing lines of each ("- " expected, "+ " actual), long
+ * lines cut down to the part around the difference. Empty when the two are equal.
+ */
+QByteArray describeDifference(const QByteArray &expected, const QByteArray &actual);
+
+/**
+ * Compares bytes with the golden file `tests/fixtures/{goldenName}`, exactly (golden files keep
+ * the written form, without an added final newline). On a mismatch it fails the running test at
+ * `file`:`line` with a line diff that points at the first differing column, and returns false.
+ * Use it through QUILLBAY_COMPARE_GOLDEN, which also leaves the test function.
+ */
+bool compareWithGolden(const QByteArray &actual, const QString &goldenName, const char *file, int line);
+
+/**
+ * Whether file permissions stop this process: false for root and for a process whose
+ * capabilities override them, where a locked folder locks nothing. Found out once by trying.
+ */
+bool permissionsAreEnforced();
+
+/**
  * Runs a task to its end and gives what it threw (null when it succeeded). `QCoro::waitFor`
  * never returns for a task that throws, so tests that expect a failure wait through this.
  */
-template<typename T>
-std::exception_ptr waitForFailure(QCoro::Task<T> &&task)
+template<typename T> std::exception_ptr waitForFailure(QCoro::Task<T> &&task)
 {
     // A task cannot carry an exception_ptr as its value: QCoro keeps its own in the same slot.
-    struct Outcome {
+    struct Outcome
+    {
         std::exception_ptr error;
     };
     QCoro::Task<T> running = std::move(task);
@@ -62,7 +95,7 @@ std::exception_ptr waitForFailure(QCoro::Task<T> &&task)
         try {
             co_await awaited;
         } catch (...) {
-            co_return Outcome {std::current_exception()};
+            co_return Outcome { std::current_exception() };
         }
         co_return Outcome {};
     };
@@ -70,3 +103,27 @@ std::exception_ptr waitForFailure(QCoro::Task<T> &&task)
 }
 
 } // namespace quillbay::test
+
+/** Fails the test function, with a readable diff, unless `actual` equals the golden file. */
+#define QUILLBAY_COMPARE_GOLDEN(actual, goldenName)                                                                    \
+    do {                                                                                                               \
+        if (!quillbay::test::compareWithGolden((actual), (goldenName), __FILE__, __LINE__)) {                          \
+            return;                                                                                                    \
+        }                                                                                                              \
+    } while (false)
+
+/**
+ * Skips the test function (or data row) when file permissions cannot bite, as for root. For tests
+ * of locked files and folders; scripts/test runs the suite again as an unprivileged user so they
+ * run. With QUILLBAY_REQUIRE_PERMISSIONS set (that pass sets it) the skip is a failure instead.
+ */
+#define QUILLBAY_SKIP_IF_ROOT()                                                                                        \
+    do {                                                                                                               \
+        if (!quillbay::test::permissionsAreEnforced()) {                                                               \
+            if (qEnvironmentVariableIsSet("QUILLBAY_REQUIRE_PERMISSIONS")) {                                           \
+                QFAIL("file permissions do not stop this process, yet this run must test locked files");               \
+            }                                                                                                          \
+            QSKIP("running as root (or with rights that override file permissions): a locked folder locks nothing; "   \
+                  "scripts/test runs the suite again as an unprivileged user");                                        \
+        }                                                                                                              \
+    } while (false)

@@ -1,9 +1,9 @@
 #include "theme/AppTheme.h"
 #include "common/TestSupport.h"
+#include "models/BuiltInThemes.h"
 #include "models/ThemeModel.h"
 #include "platform/Paths.h"
 #include "platform/SystemColorScheme.h"
-#include "models/BuiltInThemes.h"
 #include "services/FileManager.h"
 #include "services/ThemeService.h"
 
@@ -145,7 +145,8 @@ private Q_SLOTS:
         themes().setCurrentTheme(marked);
         QCOMPARE(themes().getBackgroundImageFile(marked), QString());
 
-        for (const ThemeData &data : { AppTheme::darkTheme(ThemeService::instance().currentTheme()), AppTheme::lightTheme(ThemeService::instance().currentTheme()) }) {
+        for (const ThemeData &data : { AppTheme::darkTheme(ThemeService::instance().currentTheme()),
+                 AppTheme::lightTheme(ThemeService::instance().currentTheme()) }) {
             QVERIFY(!data.backgroundImage);
             QCOMPARE(data.pageBackground, argb(0xFF191919));
             QCOMPARE(data.palette.color(QPalette::Window), argb(0xFF191919));
@@ -245,7 +246,8 @@ private Q_SLOTS:
         // tests above do not change what the system asked for.
         QVERIFY(!systemPrefersDark());
         QVERIFY(!AppTheme::currentTheme(ThemeService::instance().currentTheme()).isDark());
-        QCOMPARE(AppTheme::currentTheme(ThemeService::instance().currentTheme()).filledButton.foreground, argb(0xFFF3EFF3));
+        QCOMPARE(
+            AppTheme::currentTheme(ThemeService::instance().currentTheme()).filledButton.foreground, argb(0xFFF3EFF3));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Tasks.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,26 @@
 
 using namespace quillbay;
 
-/** A settings file that exists but cannot be parsed: a clear screen, and nothing of it is lost. */
+namespace {
+
+QPushButton *buttonLabelled(QWidget *screen, const QString &label)
+{
+    for (QPushButton *button : screen->findChildren<QPushButton *>()) {
+        if (button->text() == label) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+const QByteArray broken = R"({"selectedTheme": "Light", "workspacePaths": [)";
+
+} // namespace
+
+/**
+ * A settings file that exists but cannot be parsed: a clear screen, and nothing of it is lost.
+ * Services live once per process, so "Exit" is tried before the reset that mends the file.
+ */
 class BrokenConfigStartUpTest : public QObject
 {
     Q_OBJECT
@@ -19,12 +39,38 @@ class BrokenConfigStartUpTest : public QObject
 private:
     test::TestDocuments m_documents;
 
+    QString configFolder() const { return Paths::join(m_documents.workspacesFolder(), ".config"); }
+    QString configFile() const { return Paths::join(configFolder(), "config.json"); }
+
 private Q_SLOTS:
+    void exitLeavesTheBrokenConfigAsItWas()
+    {
+        test::writeTestFile(configFile(), broken);
+        const QDateTime modified = QFileInfo(configFile()).lastModified();
+        {
+            StartUp startUp;
+            launch(startUp.run());
+            QTRY_VERIFY(qobject_cast<ConfigErrorScreen *>(startUp.currentScreen()));
+
+            QSignalSpy exit(&startUp, &StartUp::exitRequested);
+            QPushButton *button = buttonLabelled(startUp.currentScreen(), "Exit");
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(exit.count(), 1);
+            QCOMPARE(exit.first().first().toInt(), 0);
+            QVERIFY(!startUp.mainWindow());
+        }
+        // Also once start-up is gone and its pending events have run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCOMPARE(test::readTestFile(configFile()), broken);
+        QCOMPARE(QFileInfo(configFile()).lastModified(), modified);
+        QCOMPARE(test::filesBelow(configFolder()).filter("config.json"), QStringList { "config.json" });
+    }
+
     void brokenConfigIsShownAndKeptOnReset()
     {
-        const QString configFolder = Paths::join(m_documents.workspacesFolder(), ".config");
-        const QString configFile = Paths::join(configFolder, "config.json");
-        const QByteArray broken = R"({"selectedTheme": "Light", "workspacePaths": [)";
+        const QString configFile = this->configFile();
         test::writeTestFile(configFile, broken);
 
         StartUp startUp;
@@ -41,22 +87,17 @@ private Q_SLOTS:
         // Until the user decides, the file is exactly as it was.
         QCOMPARE(test::readTestFile(configFile), broken);
 
-        QPushButton *reset = nullptr;
-        for (QPushButton *button : screen->findChildren<QPushButton *>()) {
-            if (button->text() == "Reset to defaults") {
-                reset = button;
-            }
-        }
+        QPushButton *reset = buttonLabelled(screen, "Reset to defaults");
         QVERIFY(reset);
         QSignalSpy shown(&startUp, &StartUp::windowShown);
         QTest::mouseClick(reset, Qt::LeftButton);
         QVERIFY(shown.count() == 1 || shown.wait(10000));
         QVERIFY(startUp.mainWindow());
 
-        const QStringList kept = QDir(configFolder).entryList({"config.json.broken-*"}, QDir::Files);
+        const QStringList kept = QDir(configFolder()).entryList({ "config.json.broken-*" }, QDir::Files);
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(test::readTestFile(Paths::join(configFolder, kept.first())), broken);
-        QVERIFY(test::readTestFile(configFile).startsWith(R"({"selectedTheme":"Dark",)"));
+        QCOMPARE(test::readTestFile(Paths::join(configFolder(), kept.first())), broken);
+        QUILLBAY_COMPARE_GOLDEN(test::readTestFile(configFile), "config-default.json");
     }
 };
 

@@ -1,4 +1,3 @@
-#include "app/ConfigErrorScreen.h"
 #include "app/StartUp.h"
 #include "app/StoragePermissionScreen.h"
 #include "common/TestSupport.h"
@@ -9,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace quillbay;
@@ -25,24 +25,74 @@ QPushButton *buttonLabelled(QWidget *screen, const QString &label)
     return nullptr;
 }
 
+QStringList labelTexts(QWidget *screen)
+{
+    QStringList texts;
+    for (QLabel *label : screen->findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+/** Clicks "Exit" and checks that start-up asks to end with exit code 0. */
+void exitEndsWithCodeZero(StartUp &startUp)
+{
+    QSignalSpy exit(&startUp, &StartUp::exitRequested);
+    QPushButton *button = buttonLabelled(startUp.currentScreen(), "Exit");
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(exit.count(), 1);
+    QCOMPARE(exit.first().first().toInt(), 0);
+}
+
+constexpr QFile::Permissions kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ExeOwner;
+
 } // namespace
 
 /**
- * Start-up that cannot go on: a documents folder in which nothing can be created. (The settings
- * file that cannot be read has its own process: services live once per process.)
+ * Start-up that cannot go on: a documents folder in which nothing can be created, and a theme
+ * store that fails for a reason other than the settings file. (The settings file that cannot be
+ * read has its own process: services live once per process.) The file manager stays
+ * uninitialised while its start fails, so the storage cases come first; once a case gets past it,
+ * later cases share that case's workspaces folder.
  */
 class StartUpFailuresTest : public QObject
 {
     Q_OBJECT
 
+private:
+    QTemporaryDir m_dir;
+
+    QString workspaces() const { return Paths::join(m_dir.path(), "Documents/Quillbay Workspaces"); }
+    QString configFolder() const { return Paths::join(workspaces(), ".config"); }
+
 private Q_SLOTS:
+    void unusableDocumentsFolderShowsTheStorageScreen_data()
+    {
+        QTest::addColumn<bool>("locked");
+        // A plain file where the documents folder should be: nothing can be created below it.
+        QTest::newRow("documents folder is a file") << false;
+        // A documents folder the user may read but not write.
+        QTest::newRow("documents folder is read-only") << true;
+    }
+
     void unusableDocumentsFolderShowsTheStorageScreen()
     {
+        QFETCH(bool, locked);
+        if (locked) {
+            QUILLBAY_SKIP_IF_ROOT();
+        }
         QTemporaryDir dir;
-        // A plain file where the documents folder should be: nothing can be created below it.
-        const QString blocker = Paths::join(dir.path(), "not-a-folder");
-        test::writeTestFile(blocker, "x");
-        setDocumentsFolderOverride(Paths::join(blocker, "Documents"));
+        const QString documents = Paths::join(dir.path(), "Documents");
+        if (locked) {
+            QVERIFY(QDir().mkpath(documents));
+            QVERIFY(QFile::setPermissions(documents, kReadOnly));
+        } else {
+            test::writeTestFile(documents, "x");
+        }
+        const auto unlock = qScopeGuard([documents] { QFile::setPermissions(documents, kOpen); });
+        setDocumentsFolderOverride(documents);
 
         StartUp startUp;
         launch(&startUp, startUp.run());
@@ -50,19 +100,65 @@ private Q_SLOTS:
         QWidget *screen = startUp.currentScreen();
         QVERIFY(!startUp.mainWindow());
 
-        QStringList texts;
-        for (QLabel *label : screen->findChildren<QLabel *>()) {
-            texts << label->text();
-        }
+        const QStringList texts = labelTexts(screen);
         QVERIFY(texts.contains("Storage Permission Required"));
         QVERIFY(texts.contains("This app needs storage permissions to function properly. Please grant the "
                                "permissions in your device settings."));
         QVERIFY(buttonLabelled(screen, "Open Settings"));
+        exitEndsWithCodeZero(startUp);
+        QVERIFY(!QFileInfo::exists(Paths::join(documents, "Quillbay Workspaces")));
+    }
 
-        QSignalSpy exit(&startUp, &StartUp::exitRequested);
-        QTest::mouseClick(buttonLabelled(screen, "Exit"), Qt::LeftButton);
-        QCOMPARE(exit.count(), 1);
-        QCOMPARE(exit.first().first().toInt(), 0);
+    void themeStoreFailureShowsTheStartUpErrorScreen_data()
+    {
+        QTest::addColumn<bool>("withConfig");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("themes folder is a file") << false << false;
+        QTest::newRow("themes folder is a file beside a readable config") << true << false;
+        QTest::newRow("config folder is read-only") << true << true;
+    }
+
+    void themeStoreFailureShowsTheStartUpErrorScreen()
+    {
+        QFETCH(bool, withConfig);
+        QFETCH(bool, locked);
+        if (locked) {
+            QUILLBAY_SKIP_IF_ROOT();
+        }
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(configFolder()).removeRecursively());
+        // An existing workspaces folder: nothing to unpack, so the files start without fail.
+        QVERIFY(QDir().mkpath(configFolder()));
+        const QString themes = Paths::join(configFolder(), "themes");
+        const QString config = Paths::join(configFolder(), "config.json");
+        if (withConfig) {
+            test::writeTestFile(config, test::fixture("config-default.json"));
+        }
+        if (locked) {
+            QVERIFY(QFile::setPermissions(configFolder(), kReadOnly));
+        } else {
+            test::writeTestFile(themes, "a file where the themes folder belongs");
+        }
+        const auto unlock = qScopeGuard([this] { QFile::setPermissions(configFolder(), kOpen); });
+        setDocumentsFolderOverride(Paths::join(m_dir.path(), "Documents"));
+
+        StartUp startUp;
+        launch(startUp.run());
+        QTRY_VERIFY(startUp.currentScreen());
+        QWidget *screen = startUp.currentScreen();
+        QCOMPARE(screen->objectName(), QStringLiteral("StartUpErrorScreen"));
+        QVERIFY(!startUp.mainWindow());
+
+        const QStringList texts = labelTexts(screen);
+        QVERIFY2(texts.contains("Quillbay Could Not Start"), qPrintable(texts.join('\n')));
+        // The theme store's own error, as it reads: the folder it could not create.
+        QVERIFY2(texts.contains("Exception: Cannot create folder " + themes), qPrintable(texts.join('\n')));
+        // Only the settings file has a remedy to offer; this screen has nothing but "Exit".
+        QCOMPARE(screen->findChildren<QPushButton *>().size(), 1);
+        exitEndsWithCodeZero(startUp);
+        if (withConfig) {
+            QUILLBAY_COMPARE_GOLDEN(test::readTestFile(config), "config-default.json");
+        }
     }
 };
 

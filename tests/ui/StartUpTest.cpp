@@ -1,5 +1,5 @@
-#include "app/Quillbay.h"
 #include "app/StartUp.h"
+#include "app/Quillbay.h"
 #include "app/ThemeCrossFade.h"
 #include "app/WindowLayers.h"
 #include "common/TestSupport.h"
@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace quillbay;
@@ -27,6 +28,22 @@ void drag(QWidget *widget, int fromX, int toX)
     const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
     QTest::mouseMove(widget, widget->mapFromGlobal(origin + QPoint(toX, y)));
     QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(origin + QPoint(toX, y)));
+}
+
+/**
+ * The bar as the window shows it. Taken from a grab of the whole window: a grab of the bar alone
+ * can draw its fade effect's cached picture at the window's offset, missing the bar.
+ */
+QImage barShot(SnackBar *bar)
+{
+    return bar->parentWidget()->grab().toImage().copy(bar->geometry());
+}
+
+// The bar's fill, near its top edge: clear of the text and of the rounded corners.
+QRgb barColour(SnackBar *bar)
+{
+    const QImage shot = barShot(bar);
+    return QColor(shot.pixel(shot.width() / 2, 2)).rgb();
 }
 
 } // namespace
@@ -55,11 +72,13 @@ private Q_SLOTS:
         const QString root = m_documents.workspacesFolder();
         QVERIFY(QFileInfo(Paths::join(root, "Getting Started")).isDir());
         QVERIFY(!QDir(Paths::join(root, "Getting Started")).isEmpty());
-        QCOMPARE(test::readTestFile(Paths::join(root, ".config/config.json")),
-                 QByteArray(R"({"selectedTheme":"Dark","workspacePaths":[],"serverUrl":"","email":"","fileshash":"",)"
-                            R"("repoId":"","token":"","syncedWorkspaces":[],"showConfigFiles":false})"));
-        QVERIFY(QFileInfo::exists(Paths::join(root, ".config/themes/Dark/theme.json")));
-        QVERIFY(QFileInfo::exists(Paths::join(root, ".config/themes/Light/theme.json")));
+        QUILLBAY_COMPARE_GOLDEN(test::readTestFile(Paths::join(root, ".config/config.json")), "config-default.json");
+        QUILLBAY_COMPARE_GOLDEN(
+            test::readTestFile(Paths::join(root, ".config/themes/Dark/theme.json")), "theme-dark.json");
+        QUILLBAY_COMPARE_GOLDEN(
+            test::readTestFile(Paths::join(root, ".config/themes/Light/theme.json")), "theme-light.json");
+        QCOMPARE(test::filesBelow(Paths::join(root, ".config")),
+            (QStringList { "config.json", "themes/Dark/theme.json", "themes/Light/theme.json" }));
     }
 
     void windowShowsTheRowOfPanelsInOrder()
@@ -74,7 +93,7 @@ private Q_SLOTS:
                 order << panel->objectName();
             }
         }
-        QCOMPARE(order, (QStringList{"SideRail", "WorkspacePanel", "BoardPanel", "PanelDivider", "ContentPanel"}));
+        QCOMPARE(order, (QStringList { "SideRail", "WorkspacePanel", "BoardPanel", "PanelDivider", "ContentPanel" }));
         // Dark is current: the main layer is filled with its background colour.
         QVERIFY(layer->isFilled());
     }
@@ -82,21 +101,67 @@ private Q_SLOTS:
     void snackBarShowsServiceMessagesInTheWindow()
     {
         auto *bar = m_startUp.mainWindow()->snackBar();
+        QCOMPARE(bar->duration(), SnackBar::defaultDurationMs);
         FileManager::showSnackBar(QStringLiteral("File duplicated: a_copy.md"), false);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->message(), QStringLiteral("File duplicated: a_copy.md"));
         QVERIFY(!bar->isError());
         // Once faded in, the bar is the success green.
-        const auto barColour = [bar] {
-            const QImage shot = bar->grab().toImage();
-            return QColor(shot.pixel(shot.width() / 2, 2)).rgb();
-        };
-        QTRY_COMPARE(barColour(), QColor::fromRgba(SnackBar::successColor).rgb());
+        QTRY_COMPARE(barColour(bar), QColor::fromRgba(SnackBar::successColor).rgb());
 
+        // The window shows messages for the bar's duration: a short one is gone long before the
+        // default five seconds.
+        bar->setDuration(1);
         FileManager::showSnackBar(QStringLiteral("Failed to paste any files"), true);
         QCOMPARE(bar->message(), QStringLiteral("Failed to paste any files"));
         QVERIFY(bar->isError());
-        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), SnackBar::defaultDurationMs - 1000);
+        QCOMPARE(bar->message(), QString());
+    }
+
+    void snackBarTextTakesTheThemeTextColour_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<QRgb>("fill");
+        QTest::newRow("Dark, success") << "Dark" << false << SnackBar::successColor;
+        QTest::newRow("Dark, error") << "Dark" << true << SnackBar::errorColor;
+        QTest::newRow("Light, success") << "Light" << false << SnackBar::successColor;
+        QTest::newRow("Light, error") << "Light" << true << SnackBar::errorColor;
+    }
+
+    void snackBarTextTakesTheThemeTextColour()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, isError);
+        QFETCH(QRgb, fill);
+        ThemeService &themes = ThemeService::instance();
+        const ThemeModel model = themes.loadTheme(theme);
+        themes.setCurrentTheme(model);
+        const auto restoreDark = qScopeGuard([&themes] { themes.setCurrentTheme(themes.loadTheme("Dark")); });
+        // The window's grab would show the old look fading out over the bar.
+        QTRY_VERIFY(!m_startUp.mainWindow()->findChild<ThemeCrossFade *>()->isVisible());
+
+        auto *bar = m_startUp.mainWindow()->snackBar();
+        bar->setDuration(60000);
+        const auto hide = qScopeGuard([bar] { bar->hide(); });
+        // Full blocks, so the text has pixels in its exact colour, not only blended edges.
+        FileManager::showSnackBar(QStringLiteral("Saved \u2588\u2588\u2588\u2588"), isError);
+        QTRY_COMPARE(barColour(bar), QColor::fromRgba(fill).rgb());
+        QCOMPARE(bar->textColor(), QColor::fromRgba(model.textPrimary));
+
+        const QImage shot = barShot(bar);
+        int inTextColour = 0;
+        int white = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y) | 0xFF000000u;
+                inTextColour += pixel == (model.textPrimary | 0xFF000000u) ? 1 : 0;
+                white += pixel == 0xFFFFFFFFu ? 1 : 0;
+            }
+        }
+        QVERIFY2(inTextColour > 20, qPrintable(QString::number(inTextColour)));
+        QCOMPARE(white, 0);
     }
 
     void dividerDragResizesTheWorkspacePanelWithinBounds()

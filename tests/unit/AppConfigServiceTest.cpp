@@ -16,12 +16,6 @@
 
 using namespace quillbay;
 
-namespace {
-const QByteArray DefaultJson
-    = R"({"selectedTheme":"Dark","workspacePaths":[],"serverUrl":"","email":"",)"
-      R"("fileshash":"","repoId":"","token":"","syncedWorkspaces":[],"showConfigFiles":false})";
-} // namespace
-
 class AppConfigServiceTest : public QObject
 {
     Q_OBJECT
@@ -62,7 +56,7 @@ private Q_SLOTS:
         const AppConfig config = service().getConfig();
         QCOMPARE(config, AppConfig());
         QCOMPARE(config.selectedTheme, QStringLiteral("Dark"));
-        QCOMPARE(fileContent(), DefaultJson);
+        QUILLBAY_COMPARE_GOLDEN(fileContent(), "config-default.json");
         QCOMPARE(console.lines(),
             QStringList({ "Created directory: " + configFile(), "Wrote config to file: " + configFile() }));
 
@@ -225,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(configFile()));
 
         QCOMPARE(service().getConfig(), AppConfig());
-        QCOMPARE(fileContent(), DefaultJson);
+        QUILLBAY_COMPARE_GOLDEN(fileContent(), "config-default.json");
     }
 
     void resetNeverOverwritesAnEarlierCopy()

@@ -1,11 +1,11 @@
+#include "services/GettingStartedArchive.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
-#include "services/GettingStartedArchive.h"
 
 #include <QCoroTask>
-#include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <zip.h>
@@ -40,7 +40,8 @@ QByteArray makeArchive(const Entries &entries, bool stored = false)
             continue;
         }
         kept.push_back(content);
-        zip_source_t *data = zip_source_buffer(archive, kept.back().constData(), static_cast<zip_uint64_t>(kept.back().size()), 0);
+        zip_source_t *data
+            = zip_source_buffer(archive, kept.back().constData(), static_cast<zip_uint64_t>(kept.back().size()), 0);
         const zip_int64_t index = zip_file_add(archive, utf8Name.constData(), data, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             qFatal("cannot add %s: %s", utf8Name.constData(), zip_strerror(archive));
@@ -63,17 +64,6 @@ QByteArray makeArchive(const Entries &entries, bool stored = false)
     return bytes;
 }
 
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files << it.next().mid(folder.size() + 1);
-    }
-    files.sort();
-    return files;
-}
-
 } // namespace
 
 class GettingStartedArchiveTest : public QObject
@@ -83,7 +73,10 @@ class GettingStartedArchiveTest : public QObject
 private:
     test::ConsoleCapture m_console;
 
-    QStringList extractionErrors() const { return m_console.linesStartingWith("Error extracting Getting Started workspace: "); }
+    QStringList extractionErrors() const
+    {
+        return m_console.linesStartingWith("Error extracting Getting Started workspace: ");
+    }
 
 private Q_SLOTS:
     void init() { m_console.clear(); }
@@ -93,18 +86,15 @@ private Q_SLOTS:
         QTemporaryDir target;
         const QString s = Paths::separator();
         const QByteArray big(200000, 'z');
-        const QByteArray archive = makeArchive({{"Start/", {}},
-                                                {"Start/Welcome.md", "# Welcome\n"},
-                                                {"Start/notes/ideas.ns", "[]"},
-                                                {"Start/media/big.bin", big},
-                                                {"Start/.config/.workspace", "h"}});
+        const QByteArray archive = makeArchive({ { "Start/", {} }, { "Start/Welcome.md", "# Welcome\n" },
+            { "Start/notes/ideas.ns", "[]" }, { "Start/media/big.bin", big }, { "Start/.config/.workspace", "h" } });
 
         QVERIFY(QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(archive, target.path())));
 
         QVERIFY2(extractionErrors().isEmpty(), qPrintable(extractionErrors().join('\n')));
-        QCOMPARE(filesBelow(target.path()),
-                 (QStringList {"Start" + s + ".config" + s + ".workspace", "Start" + s + "Welcome.md", "Start" + s + "media" + s + "big.bin",
-                               "Start" + s + "notes" + s + "ideas.ns"}));
+        QCOMPARE(test::filesBelow(target.path()),
+            (QStringList {
+                "Start/.config/.workspace", "Start/Welcome.md", "Start/media/big.bin", "Start/notes/ideas.ns" }));
         QCOMPARE(test::readTestFile(Paths::join(target.path(), "Start" + s + "Welcome.md")), QByteArray("# Welcome\n"));
         QCOMPARE(test::readTestFile(Paths::join(target.path(), "Start" + s + "media" + s + "big.bin")), big);
     }
@@ -113,14 +103,15 @@ private Q_SLOTS:
     {
         QTemporaryDir target;
         test::writeTestFile(Paths::join(target.path(), "a.md"), "old and longer");
-        QVERIFY(QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(makeArchive({{"a.md", "new"}}), target.path())));
+        QVERIFY(QCoro::waitFor(
+            GettingStartedArchive::unpackGettingStartedWorkspace(makeArchive({ { "a.md", "new" } }), target.path())));
         QCOMPARE(test::readTestFile(Paths::join(target.path(), "a.md")), QByteArray("new"));
     }
 
     void damagedArchives_data()
     {
         QTest::addColumn<QByteArray>("archive");
-        const QByteArray good = makeArchive({{"W/a.md", QByteArray(5000, 'a')}, {"W/b.md", "b"}}, true);
+        const QByteArray good = makeArchive({ { "W/a.md", QByteArray(5000, 'a') }, { "W/b.md", "b" } }, true);
         QTest::newRow("not an archive") << QByteArray("this is not a zip file");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("cut in half") << good.left(good.size() / 2);
@@ -137,6 +128,20 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(archive, target.path())));
         QCOMPARE(extractionErrors().size(), 1);
         QVERIFY(QFileInfo(target.path()).isDir());
+    }
+
+    void readOnlyFolderFails()
+    {
+        QUILLBAY_SKIP_IF_ROOT();
+        QTemporaryDir target;
+        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const auto unlock = qScopeGuard([&target] {
+            QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        const QByteArray archive = makeArchive({ { "W/a.md", "a" } });
+        QVERIFY(!QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(archive, target.path())));
+        QCOMPARE(extractionErrors().size(), 1);
+        QCOMPARE(test::filesBelow(target.path()), QStringList());
     }
 
     void entriesOutsideTheFolderAreRefused_data()
@@ -158,13 +163,13 @@ private Q_SLOTS:
         // An absolute entry is aimed at a folder this test owns.
         name.replace("/ABSOLUTE", outer.path());
 
-        const QByteArray archive = makeArchive({{"W/first.md", "1"}, {name, "evil"}, {"W/last.md", "2"}});
+        const QByteArray archive = makeArchive({ { "W/first.md", "1" }, { name, "evil" }, { "W/last.md", "2" } });
         QVERIFY(!QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(archive, target)));
 
         QCOMPARE(extractionErrors().size(), 1);
         QVERIFY2(extractionErrors().first().contains(name), qPrintable(extractionErrors().first()));
         // What came before stays; the refused entry and everything after it are not written.
-        QCOMPARE(filesBelow(outer.path()), QStringList {"target" + Paths::separator() + "W" + Paths::separator() + "first.md"});
+        QCOMPARE(test::filesBelow(outer.path()), QStringList { "target/W/first.md" });
     }
 
     void bundledArchiveUnpacks()
@@ -172,10 +177,11 @@ private Q_SLOTS:
         QTemporaryDir target;
         const QByteArray archive = GettingStartedArchive::bundledArchive();
         QVERIFY(!archive.isEmpty());
-        const bool unpacked = QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(archive, target.path()));
+        const bool unpacked
+            = QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(archive, target.path()));
         QVERIFY2(extractionErrors().isEmpty(), qPrintable(extractionErrors().join('\n')));
         QVERIFY(unpacked);
-        QVERIFY(!filesBelow(target.path()).isEmpty());
+        QVERIFY(!test::filesBelow(target.path()).isEmpty());
     }
 };
 

@@ -1,9 +1,9 @@
 #include "services/ThemeService.h"
 #include "common/TestSupport.h"
+#include "models/BuiltInThemes.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "services/AppConfigService.h"
-#include "models/BuiltInThemes.h"
 #include "services/FileManager.h"
 
 #include <QCoroTask>
@@ -18,13 +18,6 @@
 using namespace quillbay;
 
 namespace {
-const QByteArray DarkJson
-    = R"({"name":"Dark","isDark":true,"primary":4288651167,"background":4279834905,"backgroundImagePath":null,)"
-      R"("surface":4284507277,"surfaceVariant":4280559675,"textPrimary":4294176755,"textSecondary":4287993237,)"
-      R"("textDisabled":4283850633,"iconColor":4288848546,"containerColor":4280624421,"containerColor1":4281216558,)"
-      R"("containerColor2":4281479730,"buttonBackgroundColor":4284045657,"error":4294407822,"success":4288597610,)"
-      R"("warning":4292915048,"info":4286227191})";
-
 ThemeModel ocean()
 {
     return BuiltInThemes::dark().copyWith({ .name = QStringLiteral("Ocean"), .primary = 0xFF3366CC });
@@ -72,8 +65,8 @@ private Q_SLOTS:
         QSignalSpy changed(&themes(), &ThemeService::currentThemeChanged);
         themes().initialize();
 
-        QCOMPARE(test::readTestFile(themeFile("Dark")), DarkJson);
-        QCOMPARE(test::readTestFile(themeFile("Light")), dumpJson(BuiltInThemes::light().toJson()));
+        QUILLBAY_COMPARE_GOLDEN(test::readTestFile(themeFile("Dark")), "theme-dark.json");
+        QUILLBAY_COMPARE_GOLDEN(test::readTestFile(themeFile("Light")), "theme-light.json");
         QCOMPARE(themes().currentTheme(), BuiltInThemes::dark());
         QCOMPARE(changed.count(), 1);
         // Reading the configuration created it with its defaults.
@@ -87,7 +80,8 @@ private Q_SLOTS:
             { .primary = 0xFF000001, .backgroundImagePath = QStringLiteral("background_image") }));
         test::writeTestFile(themeFile("Light"), "not json");
         themes().initialize();
-        QCOMPARE(test::readTestFile(themeFile("Dark")), DarkJson);
+        QUILLBAY_COMPARE_GOLDEN(test::readTestFile(themeFile("Dark")), "theme-dark.json");
+        QUILLBAY_COMPARE_GOLDEN(test::readTestFile(themeFile("Light")), "theme-light.json");
         QCOMPARE(themes().loadTheme("Light"), BuiltInThemes::light());
     }
 

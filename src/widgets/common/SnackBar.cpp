@@ -30,8 +30,7 @@ SnackBar::SnackBar(QWidget *parent)
 
     m_label->setObjectName(QStringLiteral("SnackBarText"));
     m_label->setWordWrap(true);
-    // The bar's colours are fixed (red or green), so its text is always white, whatever the theme.
-    m_label->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
+    setTextColor(m_textColor);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -52,7 +51,18 @@ SnackBar::SnackBar(QWidget *parent)
     hide();
 }
 
-void SnackBar::showMessage(const QString &message, bool isError, int durationMs)
+void SnackBar::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    // The label's own style sheet, so the application's style sheet cannot colour it differently.
+    m_label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4); font-size: 14px; background: transparent;")
+                               .arg(color.red())
+                               .arg(color.green())
+                               .arg(color.blue())
+                               .arg(color.alpha()));
+}
+
+void SnackBar::showMessage(const QString &message, bool isError)
 {
     m_isError = isError;
     m_label->setText(message);
@@ -65,7 +75,7 @@ void SnackBar::showMessage(const QString &message, bool isError, int durationMs)
     m_fade->setStartValue(m_opacity->opacity() < 1.0 && isVisible() ? m_opacity->opacity() : 0.0);
     m_fade->setEndValue(1.0);
     m_fade->start();
-    m_hideTimer->start(durationMs);
+    m_hideTimer->start(m_durationMs);
 }
 
 QString SnackBar::message() const
