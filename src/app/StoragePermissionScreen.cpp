@@ -1,6 +1,6 @@
 #include "app/StoragePermissionScreen.h"
 
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/Paths.h"
 

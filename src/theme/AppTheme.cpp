@@ -2,7 +2,7 @@
 
 #include "models/BuiltInThemes.h"
 #include "models/ThemeModel.h"
-#include "platform/SystemColorScheme.h"
+#include "platform/desktop/SystemColorScheme.h"
 #include "theme/ThemeStyleSheet.h"
 
 #include <QFileInfo>

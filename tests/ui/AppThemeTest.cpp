@@ -3,7 +3,7 @@
 #include "models/BuiltInThemes.h"
 #include "models/ThemeModel.h"
 #include "platform/Paths.h"
-#include "platform/SystemColorScheme.h"
+#include "platform/desktop/SystemColorScheme.h"
 #include "services/FileManager.h"
 #include "services/ThemeService.h"
 

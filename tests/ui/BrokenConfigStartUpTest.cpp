@@ -49,7 +49,7 @@ private Q_SLOTS:
         const QDateTime modified = QFileInfo(configFile()).lastModified();
         {
             StartUp startUp;
-            launch(startUp.run());
+            launch(&startUp, startUp.run());
             QTRY_VERIFY(qobject_cast<ConfigErrorScreen *>(startUp.currentScreen()));
 
             QSignalSpy exit(&startUp, &StartUp::exitRequested);

@@ -143,7 +143,7 @@ private Q_SLOTS:
         setDocumentsFolderOverride(Paths::join(m_dir.path(), "Documents"));
 
         StartUp startUp;
-        launch(startUp.run());
+        launch(&startUp, startUp.run());
         QTRY_VERIFY(startUp.currentScreen());
         QWidget *screen = startUp.currentScreen();
         QCOMPARE(screen->objectName(), QStringLiteral("StartUpErrorScreen"));

@@ -1,6 +1,6 @@
 #include "services/desktop/FileBrowser.h"
 
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/Exception.h"
 #include "services/FileManager.h"
 

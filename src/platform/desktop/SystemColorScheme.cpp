@@ -1,4 +1,4 @@
-#include "platform/SystemColorScheme.h"
+#include "platform/desktop/SystemColorScheme.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 
 #include <QDesktopServices>
 #include <QUrl>
