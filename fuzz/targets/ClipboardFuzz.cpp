@@ -23,7 +23,7 @@
 namespace quillbay::ClipboardPayload {
 namespace {
 
-QClipboard &clipboardWith(const QString &text)
+void putOnClipboard(const QString &text)
 {
     static QGuiApplication *application = [] {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -38,18 +38,17 @@ QClipboard &clipboardWith(const QString &text)
     QClipboard *clipboard = QGuiApplication::clipboard();
     fuzz::require(clipboard != nullptr, "the offscreen platform has a clipboard");
     clipboard->setText(text);
-    return *clipboard;
 }
 
 bool hasFileData(const QString &text)
 {
-    clipboardWith(text);
+    putOnClipboard(text);
     return ClipboardService::instance().hasFileData();
 }
 
 std::optional<Json> fromText(const QString &text)
 {
-    clipboardWith(text);
+    putOnClipboard(text);
     return ClipboardService::instance().getFileData();
 }
 

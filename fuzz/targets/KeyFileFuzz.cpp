@@ -32,9 +32,7 @@ const QString &keyFileInTemporaryFolder()
 {
     static const QString path = [] {
         static QTemporaryDir home;
-        if (!home.isValid()) {
-            fuzz::require(false, "a temporary folder for the key file can be created");
-        }
+        fuzz::require(home.isValid(), "a temporary folder for the key file can be created");
         qunsetenv("QUILLBAY_PASSWORD_KEY");
         qunsetenv("QUILLBAY_PASSWORD_IV");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
