@@ -48,6 +48,13 @@ std::optional<ParsedTime> parse(const QString &text)
     if (!parsed.time.isValid()) {
         return std::nullopt;
     }
+    // Times are written back in local time with a four-digit year; an instant whose local date
+    // leaves the years 1 to 9999 ("9999-12-31T23:59:59-12:00") would be written as a text that
+    // no longer reads as a time.
+    const int localYear = parsed.time.toLocalTime().date().year();
+    if (localYear < 1 || localYear > 9999) {
+        return std::nullopt;
+    }
     return parsed;
 }
 

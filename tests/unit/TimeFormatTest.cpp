@@ -114,6 +114,9 @@ private Q_SLOTS:
         QTest::newRow("bad hour") << "2024-05-01T25:00:00";
         QTest::newRow("bad zone") << "2024-05-01T09:30:12+25:00";
         QTest::newRow("trailing text") << "2024-05-01T09:30:12 tomorrow";
+        // Instants whose local date leaves the four-digit years, so their text could not be read back.
+        QTest::newRow("after the year 9999 here") << "9999-12-31T23:59:59-12:00";
+        QTest::newRow("before the year 1 here") << "0001-01-01T00:00:00+14:00";
     }
 
     void rejected()
