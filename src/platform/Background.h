@@ -24,11 +24,8 @@ template<> struct BackgroundOutcome<void>
     std::exception_ptr error;
 };
 
-// The future is taken by reference and copied before the first suspension, the form that
-// GCC 12 handles correctly for awaited calls.
-template<typename Result> QCoro::Task<Result> awaitBackgroundOutcome(const QFuture<BackgroundOutcome<Result>> &pending)
+template<typename Result> QCoro::Task<Result> awaitBackgroundOutcome(QFuture<BackgroundOutcome<Result>> future)
 {
-    QFuture<BackgroundOutcome<Result>> future = pending;
     BackgroundOutcome<Result> outcome = co_await future;
     if (outcome.error) {
         std::rethrow_exception(outcome.error);
@@ -48,7 +45,7 @@ template<typename Result> QCoro::Task<Result> awaitBackgroundOutcome(const QFutu
  *
  * Pass the work as a named variable (`const auto work = [a, b] {...}; co_await
  * runInBackground(work);`): GCC 12 destroys a capturing lambda that is written inside a
- * co_await expression twice.
+ * co_await expression twice (see the rules in Tasks.h).
  */
 template<typename Function> QCoro::Task<std::invoke_result_t<Function>> runInBackground(Function work)
 {

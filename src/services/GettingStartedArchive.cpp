@@ -144,9 +144,9 @@ void extractArchive(const QByteArray &bytes, const QString &folder)
     }
 }
 
-QCoro::Task<bool> unpackGettingStartedWorkspace(const QByteArray &archive, const QString &folder)
+QCoro::Task<bool> unpackGettingStartedWorkspace(QByteArray archive, QString folder)
 {
-    const auto extract = [bytes = archive, target = folder] { extractArchive(bytes, target); };
+    const auto extract = [archive, folder] { extractArchive(archive, folder); };
     try {
         co_await runInBackground(extract);
         co_return true;

@@ -29,7 +29,7 @@ void extractArchive(const QByteArray &archive, const QString &folder);
  * "Error extracting Getting Started workspace: {error}" and never reaches the caller.
  * Returns whether everything was written.
  */
-QCoro::Task<bool> unpackGettingStartedWorkspace(const QByteArray &archive, const QString &folder);
+QCoro::Task<bool> unpackGettingStartedWorkspace(QByteArray archive, QString folder);
 
 } // namespace GettingStartedArchive
 
