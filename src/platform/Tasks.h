@@ -16,6 +16,9 @@
 //    through `whileAlive(this, ...)` wherever the object may go away during the wait:
 //        co_await whileAlive(this, FileManager::instance().saveFile(m_path, text));
 //        m_status->setText(...); // runs only while `this` still exists
+//    Take an awaited result into a local first (`const auto listing = co_await whileAlive(...);`)
+//    rather than writing `m_member = co_await ...`: the compiler may form the member's place,
+//    which touches the object, before it learns that the wait was cancelled.
 //    When the object is gone, `whileAlive` ends the coroutine with a `Cancelled` error before
 //    any code after the co_await runs, and `launch` ends it quietly.
 //

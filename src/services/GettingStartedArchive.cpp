@@ -84,7 +84,7 @@ QByteArray readEntry(zip_t *archive, zip_uint64_t index, const QString &name)
 {
     EntryHandle entry(zip_fopen_index(archive, index, 0));
     if (!entry) {
-        throw Exception(ErrorKind::FileSystem, 
+        throw Exception(ErrorKind::FileSystem,
             QStringLiteral("Cannot open %1 in the archive: %2").arg(name, QString::fromUtf8(zip_strerror(archive))));
     }
     QByteArray content;
@@ -92,8 +92,9 @@ QByteArray readEntry(zip_t *archive, zip_uint64_t index, const QString &name)
     for (;;) {
         const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
         if (read < 0) {
-            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read %1 in the archive: %2")
-                                .arg(name, QString::fromUtf8(zip_file_strerror(entry.get()))));
+            throw Exception(ErrorKind::FileSystem,
+                QStringLiteral("Cannot read %1 in the archive: %2")
+                    .arg(name, QString::fromUtf8(zip_file_strerror(entry.get()))));
         }
         if (read == 0) {
             break;
@@ -109,7 +110,8 @@ QByteArray bundledArchive()
 {
     QFile resource(QStringLiteral(":/assets/Getting Started.zip"));
     if (!resource.open(QIODevice::ReadOnly)) {
-        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot open %1: %2").arg(resource.fileName(), resource.errorString()));
+        throw Exception(ErrorKind::FileSystem,
+            QStringLiteral("Cannot open %1: %2").arg(resource.fileName(), resource.errorString()));
     }
     return resource.readAll();
 }
@@ -119,23 +121,26 @@ void extractArchive(const QByteArray &bytes, const QString &folder)
     const ArchiveHandle archive = openArchive(bytes);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) {
-        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read the archive: %1").arg(libzipError(ZIP_ER_INVAL)));
+        throw Exception(
+            ErrorKind::FileSystem, QStringLiteral("Cannot read the archive: %1").arg(libzipError(ZIP_ER_INVAL)));
     }
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
-            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read entry %1 of the archive: %2")
-                                .arg(i)
-                                .arg(QString::fromUtf8(zip_strerror(archive.get()))));
+            throw Exception(ErrorKind::FileSystem,
+                QStringLiteral("Cannot read entry %1 of the archive: %2")
+                    .arg(i)
+                    .arg(QString::fromUtf8(zip_strerror(archive.get()))));
         }
         const QString name = QString::fromUtf8(stat.name);
         if (name.endsWith(QLatin1Char('/'))) {
             continue; // folders are created for the files inside them
         }
         if (!isSafeEntryPath(name)) {
-            throw Exception(ErrorKind::FileSystem, QStringLiteral("Refused archive entry outside the target folder: %1").arg(name));
+            throw Exception(
+                ErrorKind::FileSystem, QStringLiteral("Refused archive entry outside the target folder: %1").arg(name));
         }
         const QByteArray content = readEntry(archive.get(), index, name);
         const QString target = Paths::join(folder, QDir::toNativeSeparators(name));

@@ -43,14 +43,16 @@ public:
 
     QCoro::Task<void> work(std::chrono::milliseconds delay)
     {
-        m_result = co_await whileAlive(this, answerAfter(delay, 42));
+        const int answer = co_await whileAlive(this, answerAfter(delay, 42));
+        m_result = answer;
         *m_resumed = true;
     }
 
     QCoro::Task<void> workInBackground()
     {
         const auto compute = [] { return 7; };
-        m_result = co_await whileAlive(this, runInBackground(compute));
+        const int answer = co_await whileAlive(this, runInBackground(compute));
+        m_result = answer;
         *m_resumed = true;
     }
 
