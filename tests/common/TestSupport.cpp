@@ -98,6 +98,13 @@ QMap<QString, QByteArray> treeBelow(const QString &folder)
     return tree;
 }
 
+void addLockedFolderRows()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::newRow("cannot be listed") << int(QFile::WriteOwner | QFile::ExeOwner);
+    QTest::newRow("cannot be entered") << int(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 QByteArray fixture(const QString &name)
 {
     const QString path = QStringLiteral(QUILLBAY_FIXTURES_DIR "/") + name;

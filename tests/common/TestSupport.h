@@ -103,6 +103,13 @@ inline constexpr QFileDevice::Permissions ownerAll = QFileDevice::ReadOwner | QF
 /** Read and enter, but no write, for the owner: a folder nothing can be created in. */
 inline constexpr QFileDevice::Permissions ownerReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
 
+/**
+ * For the `_data()` function of a test that locks a folder on the way through a walk: an int
+ * column "permissions" (to give that folder) with a row for a folder that cannot be listed and one
+ * for a folder that cannot be entered. Give the folder test::ownerAll again afterwards.
+ */
+void addLockedFolderRows();
+
 /** The bytes of `tests/fixtures/{name}`; fails the running test when it cannot be read. */
 QByteArray fixture(const QString &name);
 

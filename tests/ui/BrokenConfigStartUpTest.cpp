@@ -42,12 +42,10 @@ private Q_SLOTS:
             launch(&startUp, startUp.run());
             QTRY_VERIFY(qobject_cast<ConfigErrorScreen *>(startUp.currentScreen()));
 
-            QSignalSpy exit(&startUp, &StartUp::exitRequested);
-            QPushButton *button = test::buttonLabelled(startUp.currentScreen(), "Exit");
-            QVERIFY(button);
-            QTest::mouseClick(button, Qt::LeftButton);
-            QCOMPARE(exit.count(), 1);
-            QCOMPARE(exit.first().first().toInt(), 0);
+            test::exitEndsWithCodeZero(startUp);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
             QVERIFY(!startUp.mainWindow());
         }
         // Also once start-up is gone and its pending events have run.

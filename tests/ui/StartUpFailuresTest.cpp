@@ -13,21 +13,6 @@
 
 using namespace quillbay;
 
-namespace {
-
-/** Clicks "Exit" and checks that start-up asks to end with exit code 0. */
-void exitEndsWithCodeZero(StartUp &startUp)
-{
-    QSignalSpy exit(&startUp, &StartUp::exitRequested);
-    QPushButton *button = test::buttonLabelled(startUp.currentScreen(), "Exit");
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(exit.count(), 1);
-    QCOMPARE(exit.first().first().toInt(), 0);
-}
-
-} // namespace
-
 /**
  * Start-up that cannot go on: a documents folder in which nothing can be created, and a theme
  * store that fails for a reason other than the settings file. (The settings file that cannot be
@@ -83,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(texts.contains("This app needs storage permissions to function properly. Please grant the "
                                "permissions in your device settings."));
         QVERIFY(test::buttonLabelled(screen, "Open Settings"));
-        exitEndsWithCodeZero(startUp);
+        test::exitEndsWithCodeZero(startUp);
         QVERIFY(!QFileInfo::exists(Paths::join(documents, "Quillbay Workspaces")));
     }
 
@@ -133,7 +118,7 @@ private Q_SLOTS:
         QVERIFY2(texts.contains("Exception: Cannot create folder " + themes), qPrintable(texts.join('\n')));
         // Only the settings file has a remedy to offer; this screen has nothing but "Exit".
         QCOMPARE(screen->findChildren<QPushButton *>().size(), 1);
-        exitEndsWithCodeZero(startUp);
+        test::exitEndsWithCodeZero(startUp);
         if (withConfig) {
             QUILLBAY_COMPARE_GOLDEN(test::readTestFile(config), "config-default.json");
         }

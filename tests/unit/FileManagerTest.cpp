@@ -324,9 +324,7 @@ private Q_SLOTS:
 
     void folderSizeWithALockedFolderInsideIsZero_data()
     {
-        QTest::addColumn<int>("permissions"); // of the folder inside the measured one
-        QTest::newRow("cannot be listed") << int(QFile::WriteOwner | QFile::ExeOwner);
-        QTest::newRow("cannot be entered") << int(QFile::ReadOwner | QFile::WriteOwner);
+        test::addLockedFolderRows(); // given to the folder inside the measured one
     }
 
     void folderSizeWithALockedFolderInsideIsZero()
