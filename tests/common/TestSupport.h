@@ -98,8 +98,8 @@ QStringList filesBelow(const QString &folder);
 QMap<QString, QByteArray> treeBelow(const QString &folder);
 
 /** Read, write and enter for the owner: what a locked file or folder is given back afterwards. */
-inline constexpr QFileDevice::Permissions ownerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ExeOwner;
+inline constexpr QFileDevice::Permissions ownerAll
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 /** Read and enter, but no write, for the owner: a folder nothing can be created in. */
 inline constexpr QFileDevice::Permissions ownerReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
 

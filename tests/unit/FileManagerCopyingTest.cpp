@@ -26,7 +26,6 @@ private:
     FileManager &manager() { return FileManager::instance(); }
     QString path(const QString &name) const { return Paths::join(m_folder, name); }
 
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -51,7 +50,7 @@ private Q_SLOTS:
             QCoro::waitFor(manager().duplicateFile(path("notes.md")));
         }
 
-        const QStringList expected {"notes_copy.md", "notes_copy1.md", "notes_copy2.md"};
+        const QStringList expected { "notes_copy.md", "notes_copy1.md", "notes_copy2.md" };
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QCOMPARE(test::readTestFile(path(expected[i])), content);
             QCOMPARE(m_snackBar.messages()[i].text, "File duplicated: " + expected[i]);
@@ -64,9 +63,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("copy");
-        QTest::newRow("no dot") << "README" << "README_copy";
-        QTest::newRow("leading dot") << ".env" << ".env_copy";
-        QTest::newRow("two dots") << "a.tar.gz" << "a.tar_copy.gz";
+        QTest::newRow("no dot") << "README"
+                                << "README_copy";
+        QTest::newRow("leading dot") << ".env"
+                                     << ".env_copy";
+        QTest::newRow("two dots") << "a.tar.gz"
+                                  << "a.tar_copy.gz";
     }
 
     void duplicatingNamesWithoutExtension()
@@ -133,8 +135,8 @@ private Q_SLOTS:
         QCoro::waitFor(manager().duplicateFile("notes.md"));
 
         QCOMPARE(m_snackBar.messages().size(), 1);
-        QCOMPARE(
-            m_snackBar.last().text, QStringLiteral("Failed to duplicate file: Exception: Not an absolute path: notes.md"));
+        QCOMPARE(m_snackBar.last().text,
+            QStringLiteral("Failed to duplicate file: Exception: Not an absolute path: notes.md"));
         QVERIFY(m_snackBar.last().isError);
         QVERIFY(!QFileInfo::exists(Paths::separator() + "notes_copy.md"));
         QCOMPARE(test::treeBelow(m_folder).keys(), QStringList { "notes.md" });

@@ -43,9 +43,9 @@ private Q_SLOTS:
         QCoro::waitFor(FileManager::instance().initialize());
 
         QVERIFY(FileManager::instance().isInitialized());
-        QCOMPARE(FileManager::instance().localWorkspaceNames(), QStringList {"Mine"});
-        QCOMPARE(FileManager::instance().localWorkspaceFolders(), QStringList {Paths::join(workspaces, "Mine")});
-        QCOMPARE(test::treeBelow(workspaces).keys(), (QStringList {"Mine", "loose.txt"}));
+        QCOMPARE(FileManager::instance().localWorkspaceNames(), QStringList { "Mine" });
+        QCOMPARE(FileManager::instance().localWorkspaceFolders(), QStringList { Paths::join(workspaces, "Mine") });
+        QCOMPARE(test::treeBelow(workspaces).keys(), (QStringList { "Mine", "loose.txt" }));
         QCOMPARE(m_console.linesStartingWith("Error extracting"), QStringList());
     }
 };
