@@ -2,6 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/DocumentsFolder.h"
+#include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -33,6 +34,13 @@ QStringList ConsoleCapture::linesStartingWith(const QString &prefix) const
         }
     }
     return found;
+}
+
+MessageCapture::MessageCapture()
+{
+    navigatorKey().setPresenter(&m_owner, [this](const QString &message, bool isError) {
+        m_messages.append({ message, isError });
+    });
 }
 
 TestDocuments::TestDocuments()
@@ -76,6 +84,25 @@ QStringList filesBelow(const QString &folder)
     }
     files.sort();
     return files;
+}
+
+QMap<QString, QByteArray> treeBelow(const QString &folder)
+{
+    const QDir base(folder);
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree.insert(base.relativeFilePath(path), it.fileInfo().isDir() ? QByteArray("<folder>") : readTestFile(path));
+    }
+    return tree;
+}
+
+void addLockedFolderRows()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::newRow("cannot be listed") << int(QFile::WriteOwner | QFile::ExeOwner);
+    QTest::newRow("cannot be entered") << int(QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QByteArray fixture(const QString &name)
@@ -196,14 +223,14 @@ bool probePermissions()
     }
     const QString locked = dir.filePath(QStringLiteral("locked"));
     QDir().mkpath(locked);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(locked, ownerReadOnly);
     QFile probe(QDir(locked).filePath(QStringLiteral("probe")));
     const bool written = probe.open(QIODevice::WriteOnly);
     probe.close();
     QFile::setPermissions(locked, QFile::WriteOwner | QFile::ExeOwner);
     const bool listed
         = QDir(locked).entryList(QDir::Files).contains(QStringLiteral("probe")) || QDir(locked).isReadable();
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(locked, ownerAll);
     return !written && !listed;
 }
 

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QFileDevice>
+#include <QList>
+#include <QMap>
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +30,35 @@ public:
 
 private:
     QStringList m_lines;
+};
+
+/**
+ * Collects the transient messages the services show through navigatorKey() while it lives, as
+ * the window's snack bar would show them. It installs itself as the presenter when it is made;
+ * once it is gone the key has no presenter again (unless another one was installed since).
+ */
+class MessageCapture
+{
+public:
+    struct Message
+    {
+        QString text;
+        bool isError = false;
+    };
+
+    MessageCapture();
+    MessageCapture(const MessageCapture &) = delete;
+    MessageCapture &operator=(const MessageCapture &) = delete;
+
+    QList<Message> messages() const { return m_messages; }
+    /** The latest message; an empty one (no text, not an error) when none was shown. */
+    Message last() const { return m_messages.isEmpty() ? Message {} : m_messages.last(); }
+    void clear() { m_messages.clear(); }
+
+private:
+    // Bounds the presenter's life: the key lets go of the presenter when this is destroyed.
+    QObject m_owner;
+    QList<Message> m_messages;
 };
 
 /**
@@ -54,6 +87,28 @@ QByteArray readTestFile(const QString &path);
  * neither listed nor entered.
  */
 QStringList filesBelow(const QString &folder);
+
+/**
+ * Everything below `folder`, hidden entries too, keyed by the path relative to it with "/" between
+ * the parts (as filesBelow gives it): a file maps to its bytes, a folder to "<folder>". A symbolic
+ * link is listed by what it points to (a file's bytes, or "<folder>") but a linked folder is not
+ * entered; a pipe or a dangling link is not listed. Two trees compare equal when they hold the same
+ * folders and the same files with the same bytes.
+ */
+QMap<QString, QByteArray> treeBelow(const QString &folder);
+
+/** Read, write and enter for the owner: what a locked file or folder is given back afterwards. */
+inline constexpr QFileDevice::Permissions ownerAll
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+/** Read and enter, but no write, for the owner: a folder nothing can be created in. */
+inline constexpr QFileDevice::Permissions ownerReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+
+/**
+ * For the `_data()` function of a test that locks a folder on the way through a walk: an int
+ * column "permissions" (to give that folder) with a row for a folder that cannot be listed and one
+ * for a folder that cannot be entered. Give the folder test::ownerAll again afterwards.
+ */
+void addLockedFolderRows();
 
 /** The bytes of `tests/fixtures/{name}`; fails the running test when it cannot be read. */
 QByteArray fixture(const QString &name);

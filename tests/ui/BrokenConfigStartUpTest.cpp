@@ -1,28 +1,18 @@
 #include "app/ConfigErrorScreen.h"
 #include "app/StartUp.h"
 #include "common/TestSupport.h"
+#include "common/WidgetTestSupport.h"
 #include "platform/Paths.h"
 #include "platform/Tasks.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace quillbay;
 
 namespace {
-
-QPushButton *buttonLabelled(QWidget *screen, const QString &label)
-{
-    for (QPushButton *button : screen->findChildren<QPushButton *>()) {
-        if (button->text() == label) {
-            return button;
-        }
-    }
-    return nullptr;
-}
 
 const QByteArray broken = R"({"selectedTheme": "Light", "workspacePaths": [)";
 
@@ -52,12 +42,10 @@ private Q_SLOTS:
             launch(&startUp, startUp.run());
             QTRY_VERIFY(qobject_cast<ConfigErrorScreen *>(startUp.currentScreen()));
 
-            QSignalSpy exit(&startUp, &StartUp::exitRequested);
-            QPushButton *button = buttonLabelled(startUp.currentScreen(), "Exit");
-            QVERIFY(button);
-            QTest::mouseClick(button, Qt::LeftButton);
-            QCOMPARE(exit.count(), 1);
-            QCOMPARE(exit.first().first().toInt(), 0);
+            test::exitEndsWithCodeZero(startUp);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
             QVERIFY(!startUp.mainWindow());
         }
         // Also once start-up is gone and its pending events have run.
@@ -78,16 +66,13 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<ConfigErrorScreen *>(startUp.currentScreen()));
         QWidget *screen = startUp.currentScreen();
 
-        QString text;
-        for (QLabel *label : screen->findChildren<QLabel *>()) {
-            text += label->text() + "\n";
-        }
+        const QString text = test::labelTexts(screen).join('\n');
         QVERIFY2(text.contains(configFile), qPrintable(text));
         QVERIFY2(text.contains("Exception: "), qPrintable(text));
         // Until the user decides, the file is exactly as it was.
         QCOMPARE(test::readTestFile(configFile), broken);
 
-        QPushButton *reset = buttonLabelled(screen, "Reset to defaults");
+        QPushButton *reset = test::buttonLabelled(screen, "Reset to defaults");
         QVERIFY(reset);
         QSignalSpy shown(&startUp, &StartUp::windowShown);
         QTest::mouseClick(reset, Qt::LeftButton);

@@ -1,54 +1,17 @@
 #include "app/StartUp.h"
 #include "app/StoragePermissionScreen.h"
 #include "common/TestSupport.h"
+#include "common/WidgetTestSupport.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/Paths.h"
 #include "platform/Tasks.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
 
 using namespace quillbay;
-
-namespace {
-
-QPushButton *buttonLabelled(QWidget *screen, const QString &label)
-{
-    for (QPushButton *button : screen->findChildren<QPushButton *>()) {
-        if (button->text() == label) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
-QStringList labelTexts(QWidget *screen)
-{
-    QStringList texts;
-    for (QLabel *label : screen->findChildren<QLabel *>()) {
-        texts << label->text();
-    }
-    return texts;
-}
-
-/** Clicks "Exit" and checks that start-up asks to end with exit code 0. */
-void exitEndsWithCodeZero(StartUp &startUp)
-{
-    QSignalSpy exit(&startUp, &StartUp::exitRequested);
-    QPushButton *button = buttonLabelled(startUp.currentScreen(), "Exit");
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(exit.count(), 1);
-    QCOMPARE(exit.first().first().toInt(), 0);
-}
-
-constexpr QFile::Permissions kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ExeOwner;
-
-} // namespace
 
 /**
  * Start-up that cannot go on: a documents folder in which nothing can be created, and a theme
@@ -87,11 +50,11 @@ private Q_SLOTS:
         const QString documents = Paths::join(dir.path(), "Documents");
         if (locked) {
             QVERIFY(QDir().mkpath(documents));
-            QVERIFY(QFile::setPermissions(documents, kReadOnly));
+            QVERIFY(QFile::setPermissions(documents, test::ownerReadOnly));
         } else {
             test::writeTestFile(documents, "x");
         }
-        const auto unlock = qScopeGuard([documents] { QFile::setPermissions(documents, kOpen); });
+        const auto unlock = qScopeGuard([documents] { QFile::setPermissions(documents, test::ownerAll); });
         setDocumentsFolderOverride(documents);
 
         StartUp startUp;
@@ -100,12 +63,12 @@ private Q_SLOTS:
         QWidget *screen = startUp.currentScreen();
         QVERIFY(!startUp.mainWindow());
 
-        const QStringList texts = labelTexts(screen);
+        const QStringList texts = test::labelTexts(screen);
         QVERIFY(texts.contains("Storage Permission Required"));
         QVERIFY(texts.contains("This app needs storage permissions to function properly. Please grant the "
                                "permissions in your device settings."));
-        QVERIFY(buttonLabelled(screen, "Open Settings"));
-        exitEndsWithCodeZero(startUp);
+        QVERIFY(test::buttonLabelled(screen, "Open Settings"));
+        test::exitEndsWithCodeZero(startUp);
         QVERIFY(!QFileInfo::exists(Paths::join(documents, "Quillbay Workspaces")));
     }
 
@@ -135,11 +98,11 @@ private Q_SLOTS:
             test::writeTestFile(config, test::fixture("config-default.json"));
         }
         if (locked) {
-            QVERIFY(QFile::setPermissions(configFolder(), kReadOnly));
+            QVERIFY(QFile::setPermissions(configFolder(), test::ownerReadOnly));
         } else {
             test::writeTestFile(themes, "a file where the themes folder belongs");
         }
-        const auto unlock = qScopeGuard([this] { QFile::setPermissions(configFolder(), kOpen); });
+        const auto unlock = qScopeGuard([this] { QFile::setPermissions(configFolder(), test::ownerAll); });
         setDocumentsFolderOverride(Paths::join(m_dir.path(), "Documents"));
 
         StartUp startUp;
@@ -149,13 +112,13 @@ private Q_SLOTS:
         QCOMPARE(screen->objectName(), QStringLiteral("StartUpErrorScreen"));
         QVERIFY(!startUp.mainWindow());
 
-        const QStringList texts = labelTexts(screen);
+        const QStringList texts = test::labelTexts(screen);
         QVERIFY2(texts.contains("Quillbay Could Not Start"), qPrintable(texts.join('\n')));
         // The theme store's own error, as it reads: the folder it could not create.
         QVERIFY2(texts.contains("Exception: Cannot create folder " + themes), qPrintable(texts.join('\n')));
         // Only the settings file has a remedy to offer; this screen has nothing but "Exit".
         QCOMPARE(screen->findChildren<QPushButton *>().size(), 1);
-        exitEndsWithCodeZero(startUp);
+        test::exitEndsWithCodeZero(startUp);
         if (withConfig) {
             QUILLBAY_COMPARE_GOLDEN(test::readTestFile(config), "config-default.json");
         }

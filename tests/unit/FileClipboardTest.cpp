@@ -1,41 +1,16 @@
 #include "services/desktop/FileClipboard.h"
 #include "common/TestSupport.h"
-#include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "utils/Json.h"
 
 #include <QClipboard>
 #include <QCoroTask>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QtTest>
 
 using namespace quillbay;
-
-namespace {
-
-struct Message
-{
-    QString text;
-    bool isError = false;
-};
-
-// Every file below the folder with its content, keyed by the path below the folder.
-QMap<QString, QByteArray> treeOf(const QString &folder)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(folder.size() + 1);
-        tree.insert(relative, it.fileInfo().isDir() ? QByteArray("<folder>") : test::readTestFile(path));
-    }
-    return tree;
-}
-
-} // namespace
 
 /** Copy and paste of files and folders through the system clipboard, with their messages. */
 class FileClipboardTest : public QObject
@@ -45,22 +20,18 @@ class FileClipboardTest : public QObject
 private:
     test::TestDocuments m_documents;
     test::ConsoleCapture m_console;
-    QList<Message> m_messages;
+    test::MessageCapture m_snackBar;
     QString m_folder;
 
     FileManager &manager() { return FileManager::instance(); }
     QString path(const QString &name) const { return Paths::join(m_folder, name); }
 
-    Message lastMessage() const { return m_messages.isEmpty() ? Message {} : m_messages.last(); }
     void setClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QCoro::waitFor(manager().initialize());
-        navigatorKey().setPresenter(this, [this](const QString &message, bool isError) {
-            m_messages.append({ message, isError });
-        });
         m_folder = Paths::join(m_documents.workspacesFolder(), "Copies");
     }
 
@@ -68,7 +39,7 @@ private Q_SLOTS:
     {
         QVERIFY(QDir(m_folder).removeRecursively());
         QVERIFY(QDir().mkpath(m_folder));
-        m_messages.clear();
+        m_snackBar.clear();
         m_console.clear();
     }
 
@@ -76,12 +47,12 @@ private Q_SLOTS:
     {
         test::writeTestFile(path("a.txt"), "payload");
         QCoro::waitFor(FileClipboard::copyFileToClipboard(path("a.txt")));
-        QCOMPARE(lastMessage().text, QStringLiteral("File copied to clipboard: a.txt"));
-        QVERIFY(!lastMessage().isError);
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("File copied to clipboard: a.txt"));
+        QVERIFY(!m_snackBar.last().isError);
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
-        QVERIFY(!lastMessage().isError);
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Successfully pasted 1 file(s)"));
+        QVERIFY(!m_snackBar.last().isError);
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
 
         QCOMPARE(test::readTestFile(path("a_copy1.txt")), QByteArray("payload"));
@@ -108,44 +79,44 @@ private Q_SLOTS:
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
-        QCOMPARE(treeOf(Paths::join(path("Target"), "Source")), treeOf(path("Source")));
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s) (1 failed)"));
-        QVERIFY(!lastMessage().isError);
+        QCOMPARE(test::treeBelow(Paths::join(path("Target"), "Source")), test::treeBelow(path("Source")));
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Successfully pasted 1 file(s) (1 failed)"));
+        QVERIFY(!m_snackBar.last().isError);
     }
 
     void pastingOnlyMissingPathsFails()
     {
         setClipboard(path("gone.md") + "\r\n" + path("GoneFolder"));
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
-        QVERIFY(lastMessage().isError);
-        QCOMPARE(treeOf(m_folder), (QMap<QString, QByteArray>()));
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Failed to paste any files"));
+        QVERIFY(m_snackBar.last().isError);
+        QCOMPARE(test::treeBelow(m_folder), (QMap<QString, QByteArray>()));
     }
 
     void pastingProseReportsNoFileData()
     {
         setClipboard("Just a sentence someone copied.");
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("No file data in clipboard"));
-        QVERIFY(lastMessage().isError);
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("No file data in clipboard"));
+        QVERIFY(m_snackBar.last().isError);
     }
 
     void pastingAPayloadWithoutEntries()
     {
         setClipboard(R"({"type":"multiple_files","files":[]})");
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text, QStringLiteral("No valid file data in clipboard"));
-        QVERIFY(lastMessage().isError);
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("No valid file data in clipboard"));
+        QVERIFY(m_snackBar.last().isError);
     }
 
     void pastingAPayloadWithABadEntry()
     {
         setClipboard(R"({"type":"multiple_files","files":[42]})");
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
-        QCOMPARE(lastMessage().text,
+        QCOMPARE(m_snackBar.last().text,
             QStringLiteral("Failed to paste files: Exception: Invalid clipboard data: entry 1 of files must be an "
                            "object, not number"));
-        QVERIFY(lastMessage().isError);
+        QVERIFY(m_snackBar.last().isError);
     }
 
     void pastingDecidesTheKindFromTheDiskWhenNotGiven()
@@ -166,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(test::readTestFile(path("Target" + s + "Dir" + s + "f.md")), QByteArray("f"));
         QCOMPARE(test::readTestFile(path("Target" + s + "plain.md")), QByteArray("p"));
         QVERIFY(!QFileInfo::exists(path("Target" + s + "wrong.md")));
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 2 file(s) (1 failed)"));
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Successfully pasted 2 file(s) (1 failed)"));
     }
 
     void pastedNamesCannotLeaveTheTargetFolder_data()
@@ -189,7 +160,7 @@ private Q_SLOTS:
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
-        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Failed to paste any files"));
         QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
         QVERIFY(!QFileInfo::exists(path("escaped.md")));
         QVERIFY(!QFileInfo::exists(path("Target" + Paths::separator() + "sub" + Paths::separator() + "escaped.md")));
@@ -200,13 +171,13 @@ private Q_SLOTS:
         const QString s = Paths::separator();
         test::writeTestFile(path("Loop" + s + "Inside" + s + "i.md"), "i");
         test::writeTestFile(path("Loop" + s + "top.md"), "t");
-        const QMap<QString, QByteArray> original = treeOf(path("Loop"));
+        const QMap<QString, QByteArray> original = test::treeBelow(path("Loop"));
         QCoro::waitFor(FileClipboard::copyFileToClipboard(path("Loop")));
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Loop" + s + "Inside")));
 
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
-        QCOMPARE(treeOf(path("Loop" + s + "Inside" + s + "Loop")), original);
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Successfully pasted 1 file(s)"));
+        QCOMPARE(test::treeBelow(path("Loop" + s + "Inside" + s + "Loop")), original);
     }
 
     void copyingSomethingMissingToTheClipboardFails()
@@ -214,10 +185,10 @@ private Q_SLOTS:
         setClipboard("unchanged");
         QCoro::waitFor(FileClipboard::copyFileToClipboard(path("ghost.md")));
         // The lead-in once, then the reason as raised.
-        QCOMPARE(lastMessage().text,
+        QCOMPARE(m_snackBar.last().text,
             "Failed to copy file to clipboard: Exception: Cannot read " + path("ghost.md")
                 + ": no such file or folder");
-        QVERIFY(lastMessage().isError);
+        QVERIFY(m_snackBar.last().isError);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("unchanged"));
     }
     void theKindAnEntryGives_data()
@@ -268,7 +239,7 @@ private Q_SLOTS:
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
-        QCOMPARE(lastMessage().text, message);
+        QCOMPARE(m_snackBar.last().text, message);
         QCOMPARE(m_console.linesStartingWith("Error pasting file: "),
             consoleError.isEmpty() ? QStringList() : QStringList { consoleError });
         const QString pasted = Paths::join(path("Target"), "pasted");
@@ -284,7 +255,7 @@ private Q_SLOTS:
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
 
-        QCOMPARE(lastMessage().text, QStringLiteral("Successfully pasted 1 file(s)"));
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Successfully pasted 1 file(s)"));
         QCOMPARE(test::readTestFile(path("Target" + s + "Notes" + s + "a.md")), QByteArray("a"));
     }
 
@@ -298,8 +269,8 @@ private Q_SLOTS:
 
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(m_folder));
 
-        QCOMPARE(lastMessage().text, QStringLiteral("No file data in clipboard"));
-        QVERIFY(lastMessage().isError);
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("No file data in clipboard"));
+        QVERIFY(m_snackBar.last().isError);
     }
 };
 

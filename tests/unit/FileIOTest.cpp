@@ -25,9 +25,6 @@ void hardLink(const QString &existing, const QString &link)
     QCOMPARE(::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData()), 0);
 }
 
-constexpr QFile::Permissions ownerAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions ownerRead = QFile::ReadOwner | QFile::ExeOwner;
-
 } // namespace
 
 class FileIOTest : public QObject
@@ -51,12 +48,12 @@ private Q_SLOTS:
 
     void init()
     {
-        QFile::setPermissions(m_folder, ownerAll);
+        QFile::setPermissions(m_folder, test::ownerAll);
         QVERIFY(QDir(m_folder).removeRecursively());
         QVERIFY(QDir().mkpath(m_folder));
     }
 
-    void cleanup() { QFile::setPermissions(m_folder, ownerAll); }
+    void cleanup() { QFile::setPermissions(m_folder, test::ownerAll); }
 
     void writingReplacesTheFile()
     {
@@ -98,9 +95,7 @@ private Q_SLOTS:
 
     void writingInAReadOnlyFolder()
     {
-        if (geteuid() == 0) {
-            QSKIP("root may write in every folder");
-        }
+        QUILLBAY_SKIP_IF_ROOT();
         QFETCH(bool, fileExists);
         QFETCH(bool, fileWritable);
         QFETCH(bool, written);
@@ -110,7 +105,7 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(
                 path("note.md"), fileWritable ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner));
         }
-        QVERIFY(QFile::setPermissions(m_folder, ownerRead));
+        QVERIFY(QFile::setPermissions(m_folder, test::ownerReadOnly));
 
         bool threw = false;
         try {
@@ -135,9 +130,7 @@ private Q_SLOTS:
 
     void writingAReadOnlyFileInAWritableFolderFails()
     {
-        if (geteuid() == 0) {
-            QSKIP("root may write every file");
-        }
+        QUILLBAY_SKIP_IF_ROOT();
         test::writeTestFile(path("note.md"), "old");
         QVERIFY(QFile::setPermissions(path("note.md"), QFile::ReadOwner));
         QVERIFY_THROWS_EXCEPTION(Exception, writeFileAtomically(path("note.md"), "new"));

@@ -4,7 +4,6 @@
 #include "services/FileManager.h"
 
 #include <QCoroTask>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,16 +15,6 @@
 using namespace quillbay;
 
 namespace {
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files << it.next();
-    }
-    return files;
-}
 
 // One file operation, run to its end; gives what it threw (null when it succeeded).
 using Attempt = std::function<std::exception_ptr()>;
@@ -131,7 +120,7 @@ private Q_SLOTS:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(working));
         const auto restore = qScopeGuard([previous] { QDir::setCurrent(previous); });
-        const QStringList before = filesBelow(m_documents.path());
+        const QStringList before = test::filesBelow(m_documents.path());
         QSignalSpy created(&manager(), &FileManager::fileCreated);
         QSignalSpy renamed(&manager(), &FileManager::fileRenamed);
         QSignalSpy deleted(&manager(), &FileManager::fileDeleted);
@@ -142,8 +131,8 @@ private Q_SLOTS:
         QVERIFY(failure);
         QCOMPARE(errorKind(failure), ErrorKind::InvalidInput);
         QCOMPARE(errorMessage(failure), "Not an absolute path: " + refused);
-        QCOMPARE(filesBelow(m_documents.path()), before);
-        QCOMPARE(filesBelow(working).size(), 2);
+        QCOMPARE(test::filesBelow(m_documents.path()), before);
+        QCOMPARE(test::filesBelow(working).size(), 2);
         for (const char *probe :
             { "quillbay-probe-renamed.md", "quillbay-probe-moved.md", "quillbay-probe-pasted.md" }) {
             QVERIFY2(!QFileInfo::exists(Paths::separator() + probe), probe);

@@ -1,42 +1,17 @@
 #include "common/TestSupport.h"
-#include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "services/desktop/FileClipboard.h"
 
 #include <QCoroTask>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quillbay;
-
-namespace {
-
-struct Message {
-    QString text;
-    bool isError = false;
-};
-
-// Every file below the folder with its content, keyed by the path below the folder.
-QMap<QString, QByteArray> treeOf(const QString &folder)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(folder.size() + 1);
-        tree.insert(relative, it.fileInfo().isDir() ? QByteArray("<folder>") : test::readTestFile(path));
-    }
-    return tree;
-}
-
-} // namespace
 
 class FileManagerCopyingTest : public QObject
 {
@@ -45,19 +20,16 @@ class FileManagerCopyingTest : public QObject
 private:
     test::TestDocuments m_documents;
     test::ConsoleCapture m_console;
-    QList<Message> m_messages;
+    test::MessageCapture m_snackBar;
     QString m_folder;
 
     FileManager &manager() { return FileManager::instance(); }
     QString path(const QString &name) const { return Paths::join(m_folder, name); }
 
-    Message lastMessage() const { return m_messages.isEmpty() ? Message {} : m_messages.last(); }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QCoro::waitFor(manager().initialize());
-        navigatorKey().setPresenter(this, [this](const QString &message, bool isError) { m_messages.append({message, isError}); });
         m_folder = Paths::join(m_documents.workspacesFolder(), "Copies");
     }
 
@@ -65,7 +37,7 @@ private Q_SLOTS:
     {
         QVERIFY(QDir(m_folder).removeRecursively());
         QVERIFY(QDir().mkpath(m_folder));
-        m_messages.clear();
+        m_snackBar.clear();
         m_console.clear();
     }
 
@@ -78,22 +50,25 @@ private Q_SLOTS:
             QCoro::waitFor(manager().duplicateFile(path("notes.md")));
         }
 
-        const QStringList expected {"notes_copy.md", "notes_copy1.md", "notes_copy2.md"};
+        const QStringList expected { "notes_copy.md", "notes_copy1.md", "notes_copy2.md" };
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QCOMPARE(test::readTestFile(path(expected[i])), content);
-            QCOMPARE(m_messages[i].text, "File duplicated: " + expected[i]);
-            QVERIFY(!m_messages[i].isError);
+            QCOMPARE(m_snackBar.messages()[i].text, "File duplicated: " + expected[i]);
+            QVERIFY(!m_snackBar.messages()[i].isError);
         }
-        QCOMPARE(m_messages.size(), 3);
+        QCOMPARE(m_snackBar.messages().size(), 3);
     }
 
     void duplicatingNamesWithoutExtension_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("copy");
-        QTest::newRow("no dot") << "README" << "README_copy";
-        QTest::newRow("leading dot") << ".env" << ".env_copy";
-        QTest::newRow("two dots") << "a.tar.gz" << "a.tar_copy.gz";
+        QTest::newRow("no dot") << "README"
+                                << "README_copy";
+        QTest::newRow("leading dot") << ".env"
+                                     << ".env_copy";
+        QTest::newRow("two dots") << "a.tar.gz"
+                                  << "a.tar_copy.gz";
     }
 
     void duplicatingNamesWithoutExtension()
@@ -103,7 +78,7 @@ private Q_SLOTS:
         test::writeTestFile(path(name), "x");
         QCoro::waitFor(manager().duplicateFile(path(name)));
         QCOMPARE(test::readTestFile(path(copy)), QByteArray("x"));
-        QCOMPARE(lastMessage().text, "File duplicated: " + copy);
+        QCOMPARE(m_snackBar.last().text, "File duplicated: " + copy);
     }
 
     void duplicatingAFolderCopiesItsContents()
@@ -113,15 +88,15 @@ private Q_SLOTS:
         test::writeTestFile(path("Ideas" + s + ".config" + s + ".workspace"), "hash");
         test::writeTestFile(path("Ideas" + s + "deep" + s + "er" + s + "b.bin"), QByteArray(70000, 'b'));
         QVERIFY(QDir().mkpath(path("Ideas" + s + "empty")));
-        const QMap<QString, QByteArray> original = treeOf(path("Ideas"));
+        const QMap<QString, QByteArray> original = test::treeBelow(path("Ideas"));
         // Links inside the folder are not copied.
         QVERIFY(QFile::link(path("Ideas" + s + "a.md"), path("Ideas" + s + "link.md")));
 
         QCoro::waitFor(manager().duplicateFile(path("Ideas")));
 
-        QCOMPARE(treeOf(path("Ideas_copy")), original);
-        QCOMPARE(lastMessage().text, QStringLiteral("File duplicated: Ideas_copy"));
-        QVERIFY(!lastMessage().isError);
+        QCOMPARE(test::treeBelow(path("Ideas_copy")), original);
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("File duplicated: Ideas_copy"));
+        QVERIFY(!m_snackBar.last().isError);
     }
 
     void duplicatingWhatIsNotAFileOrFolderFails_data()
@@ -141,9 +116,9 @@ private Q_SLOTS:
         }
         QCoro::waitFor(manager().duplicateFile(path("ghost.md")));
         // One message, its reason given once.
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(lastMessage().text, "Failed to duplicate file: Exception: " + path("ghost.md") + reason);
-        QVERIFY(lastMessage().isError);
+        QCOMPARE(m_snackBar.messages().size(), 1);
+        QCOMPARE(m_snackBar.last().text, "Failed to duplicate file: Exception: " + path("ghost.md") + reason);
+        QVERIFY(m_snackBar.last().isError);
         QVERIFY(!QFileInfo::exists(path("ghost_copy.md")));
     }
 
@@ -159,12 +134,12 @@ private Q_SLOTS:
 
         QCoro::waitFor(manager().duplicateFile("notes.md"));
 
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(
-            lastMessage().text, QStringLiteral("Failed to duplicate file: Exception: Not an absolute path: notes.md"));
-        QVERIFY(lastMessage().isError);
+        QCOMPARE(m_snackBar.messages().size(), 1);
+        QCOMPARE(m_snackBar.last().text,
+            QStringLiteral("Failed to duplicate file: Exception: Not an absolute path: notes.md"));
+        QVERIFY(m_snackBar.last().isError);
         QVERIFY(!QFileInfo::exists(Paths::separator() + "notes_copy.md"));
-        QCOMPARE(treeOf(m_folder).keys(), QStringList { "notes.md" });
+        QCOMPARE(test::treeBelow(m_folder).keys(), QStringList { "notes.md" });
         QCOMPARE(created.count(), 0);
     }
 
@@ -181,32 +156,28 @@ private Q_SLOTS:
 
     void copyingAFolderWithALockedFolderInsideFails_data()
     {
-        QTest::addColumn<int>("permissions"); // of the folder inside the copied one
-        QTest::newRow("cannot be listed") << int(QFile::WriteOwner | QFile::ExeOwner);
-        QTest::newRow("cannot be entered") << int(QFile::ReadOwner | QFile::WriteOwner);
+        test::addLockedFolderRows(); // given to the folder inside the copied one
     }
 
     void copyingAFolderWithALockedFolderInsideFails()
     {
-        if (geteuid() == 0) {
-            QSKIP("root lists and enters every folder");
-        }
+        QUILLBAY_SKIP_IF_ROOT();
         QFETCH(int, permissions);
         const QString s = Paths::separator();
         test::writeTestFile(path("Ideas" + s + "Locked" + s + "secret.md"), "s");
         QVERIFY(QDir().mkpath(path("Target")));
         const QString locked = path("Ideas" + s + "Locked");
         QVERIFY(QFile::setPermissions(locked, QFile::Permissions(permissions)));
-        const auto unlock = qScopeGuard([locked] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto unlock = qScopeGuard([locked] { QFile::setPermissions(locked, test::ownerAll); });
 
         // A copy that would silently leave out the locked folder's contents is a failure.
         QCoro::waitFor(manager().duplicateFile(path("Ideas")));
-        QVERIFY2(lastMessage().text.startsWith("Failed to duplicate file: "), qPrintable(lastMessage().text));
-        QVERIFY(lastMessage().isError);
+        QVERIFY2(m_snackBar.last().text.startsWith("Failed to duplicate file: "), qPrintable(m_snackBar.last().text));
+        QVERIFY(m_snackBar.last().isError);
 
         QCoro::waitFor(FileClipboard::copyFileToClipboard(path("Ideas")));
         QCoro::waitFor(FileClipboard::pasteFilesFromClipboard(path("Target")));
-        QCOMPARE(lastMessage().text, QStringLiteral("Failed to paste any files"));
+        QCOMPARE(m_snackBar.last().text, QStringLiteral("Failed to paste any files"));
         QCOMPARE(m_console.linesStartingWith("Error pasting file: ").size(), 1);
     }
 };

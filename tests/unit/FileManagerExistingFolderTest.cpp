@@ -5,7 +5,6 @@
 #include "services/FileManager.h"
 
 #include <QCoroTask>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -44,15 +43,9 @@ private Q_SLOTS:
         QCoro::waitFor(FileManager::instance().initialize());
 
         QVERIFY(FileManager::instance().isInitialized());
-        QCOMPARE(FileManager::instance().localWorkspaceNames(), QStringList {"Mine"});
-        QCOMPARE(FileManager::instance().localWorkspaceFolders(), QStringList {Paths::join(workspaces, "Mine")});
-        QDirIterator all(workspaces, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        QStringList found;
-        while (all.hasNext()) {
-            found << all.next();
-        }
-        found.sort();
-        QCOMPARE(found, (QStringList {Paths::join(workspaces, "Mine"), Paths::join(workspaces, "loose.txt")}));
+        QCOMPARE(FileManager::instance().localWorkspaceNames(), QStringList { "Mine" });
+        QCOMPARE(FileManager::instance().localWorkspaceFolders(), QStringList { Paths::join(workspaces, "Mine") });
+        QCOMPARE(test::treeBelow(workspaces).keys(), (QStringList { "Mine", "loose.txt" }));
         QCOMPARE(m_console.linesStartingWith("Error extracting"), QStringList());
     }
 };

@@ -4,7 +4,6 @@
 #include "platform/Paths.h"
 
 #include <QCoroTask>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -13,23 +12,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quillbay;
-
-namespace {
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files << it.next();
-    }
-    return files;
-}
-
-} // namespace
 
 class FileManagerTest : public QObject
 {
@@ -68,7 +52,7 @@ private Q_SLOTS:
         for (const QString &name : m_gettingStarted) {
             const QString folder = Paths::join(workspaces(), name);
             QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
-            QVERIFY2(!filesBelow(folder).isEmpty(), qPrintable(folder));
+            QVERIFY2(!test::filesBelow(folder).isEmpty(), qPrintable(folder));
         }
         QCOMPARE(manager().localWorkspaceFolders().size(), m_gettingStarted.size());
     }
@@ -84,7 +68,7 @@ private Q_SLOTS:
 
         QCOMPARE(refreshed.count(), 1);
         QCOMPARE(manager().localWorkspaceNames(), QStringList());
-        QCOMPARE(filesBelow(workspaces()), QStringList());
+        QCOMPARE(test::filesBelow(workspaces()), QStringList());
     }
 
     void fillWorkspacesListsOnlyFolders()
@@ -180,14 +164,14 @@ private Q_SLOTS:
         QFETCH(QString, name);
         const QString gamma = Paths::join(workspaces(), "Gamma");
         test::writeTestFile(Paths::join(gamma, "victim.md"), "v");
-        const QStringList before = filesBelow(m_documents.path());
+        const QStringList before = test::filesBelow(m_documents.path());
 
         QVERIFY_THROWS_EXCEPTION(Exception, manager().addNewWorkspaceFolder(name));
         QVERIFY_THROWS_EXCEPTION(Exception, manager().addNewFolderWithin(gamma, name));
         QVERIFY_THROWS_EXCEPTION(Exception, manager().addNewfileWithin(gamma, name));
         QVERIFY_THROWS_EXCEPTION(Exception, manager().renameFileEntity(Paths::join(gamma, "victim.md"), name));
 
-        QCOMPARE(filesBelow(m_documents.path()), before);
+        QCOMPARE(test::filesBelow(m_documents.path()), before);
         QVERIFY(!QFileInfo::exists(Paths::join(m_documents.path(), "escaped")));
         QVERIFY(!QFileInfo::exists(Paths::join(workspaces(), "escaped")));
     }
@@ -340,24 +324,19 @@ private Q_SLOTS:
 
     void folderSizeWithALockedFolderInsideIsZero_data()
     {
-        QTest::addColumn<int>("permissions"); // of the folder inside the measured one
-        QTest::newRow("cannot be listed") << int(QFile::WriteOwner | QFile::ExeOwner);
-        QTest::newRow("cannot be entered") << int(QFile::ReadOwner | QFile::WriteOwner);
+        test::addLockedFolderRows(); // given to the folder inside the measured one
     }
 
     void folderSizeWithALockedFolderInsideIsZero()
     {
-        if (geteuid() == 0) {
-            QSKIP("root lists and enters every folder");
-        }
+        QUILLBAY_SKIP_IF_ROOT();
         QFETCH(int, permissions);
         const QString folder = Paths::join(workspaces(), "LockedSizes");
         const QString locked = Paths::join(folder, "Locked");
         test::writeTestFile(Paths::join(folder, "a.bin"), QByteArray(3, 'a'));
         test::writeTestFile(Paths::join(locked, "b.bin"), QByteArray(7, 'b'));
         QVERIFY(QFile::setPermissions(locked, QFile::Permissions(permissions)));
-        const auto unlock = qScopeGuard(
-            [locked] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto unlock = qScopeGuard([locked] { QFile::setPermissions(locked, test::ownerAll); });
 
         m_console.clear();
         QCOMPARE(QCoro::waitFor(manager().getFolderSize(folder)), qint64(0));

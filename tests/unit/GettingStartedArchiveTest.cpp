@@ -134,10 +134,8 @@ private Q_SLOTS:
     {
         QUILLBAY_SKIP_IF_ROOT();
         QTemporaryDir target;
-        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
-        const auto unlock = qScopeGuard([&target] {
-            QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
+        QVERIFY(QFile::setPermissions(target.path(), test::ownerReadOnly));
+        const auto unlock = qScopeGuard([&target] { QFile::setPermissions(target.path(), test::ownerAll); });
         const QByteArray archive = makeArchive({ { "W/a.md", "a" } });
         QVERIFY(!QCoro::waitFor(GettingStartedArchive::unpackGettingStartedWorkspace(archive, target.path())));
         QCOMPARE(extractionErrors().size(), 1);

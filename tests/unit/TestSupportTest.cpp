@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "platform/NavigatorKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,62 @@ private Q_SLOTS:
         QCOMPARE(test::filesBelow(dir.path()),
             (QStringList { ".hidden", "a link.txt", "b.txt", "sub/.config/x", "sub/deeper/c.md" }));
         QCOMPARE(test::filesBelow(dir.filePath("empty")), QStringList());
+    }
+
+    void treeBelowHoldsFoldersAndContents()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        test::writeTestFile(dir.filePath("a.md"), "a");
+        test::writeTestFile(dir.filePath(".config/.workspace"), QByteArray("h\0sh", 4));
+        test::writeTestFile(dir.filePath("sub/deeper/b.bin"), "b");
+        QVERIFY(QDir().mkpath(dir.filePath("empty")));
+        test::writeTestFile(outside.filePath("not listed.txt"), "o");
+        QVERIFY(QFile::link(outside.path(), dir.filePath("linked folder")));
+        QVERIFY(QFile::link(dir.filePath("a.md"), dir.filePath("a link.md")));
+        QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+
+        const QMap<QString, QByteArray> expected {
+            { ".config", "<folder>" },
+            { ".config/.workspace", QByteArray("h\0sh", 4) },
+            { "a link.md", "a" },
+            { "a.md", "a" },
+            { "empty", "<folder>" },
+            { "linked folder", "<folder>" },
+            { "sub", "<folder>" },
+            { "sub/deeper", "<folder>" },
+            { "sub/deeper/b.bin", "b" },
+        };
+        QCOMPARE(test::treeBelow(dir.path()), expected);
+        // The same tree below a path written with a final separator.
+        QCOMPARE(test::treeBelow(dir.path() + "/"), expected);
+        QCOMPARE(test::treeBelow(dir.filePath("empty")), (QMap<QString, QByteArray>()));
+    }
+
+    void messageCaptureCollectsWhileItLives()
+    {
+        QVERIFY(!navigatorKey().hasPresenter());
+        {
+            test::MessageCapture capture;
+            QVERIFY(navigatorKey().hasPresenter());
+            QCOMPARE(capture.last().text, QString());
+            QVERIFY(!capture.last().isError);
+
+            QVERIFY(navigatorKey().showMessage("saved", false));
+            QVERIFY(navigatorKey().showMessage("failed", true));
+            QCOMPARE(capture.messages().size(), 2);
+            QCOMPARE(capture.messages()[0].text, QStringLiteral("saved"));
+            QVERIFY(!capture.messages()[0].isError);
+            QCOMPARE(capture.last().text, QStringLiteral("failed"));
+            QVERIFY(capture.last().isError);
+
+            capture.clear();
+            QVERIFY(capture.messages().isEmpty());
+            QCOMPARE(capture.last().text, QString());
+        }
+        // Gone, it leaves no presenter behind to call into.
+        QVERIFY(!navigatorKey().hasPresenter());
+        QVERIFY(!navigatorKey().showMessage("unseen", false));
     }
 
     void permissionsProbe()
