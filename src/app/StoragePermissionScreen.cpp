@@ -1,8 +1,8 @@
 #include "app/StoragePermissionScreen.h"
 
-#include "platform/desktop/DesktopServices.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/Paths.h"
+#include "platform/desktop/DesktopServices.h"
 
 #include <QPushButton>
 

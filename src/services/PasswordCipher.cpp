@@ -94,9 +94,10 @@ QByteArray encryptBytes(const QByteArray &plain, const PasswordSecrets &secrets)
 QByteArray decryptBytes(const QByteArray &encrypted, const PasswordSecrets &secrets)
 {
     if (encrypted.isEmpty() || encrypted.size() % BlockSize != 0) {
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Encrypted data of %1 bytes is not a whole number of %2-byte blocks")
-                            .arg(encrypted.size())
-                            .arg(BlockSize));
+        throw Exception(ErrorKind::InvalidInput,
+            QStringLiteral("Encrypted data of %1 bytes is not a whole number of %2-byte blocks")
+                .arg(encrypted.size())
+                .arg(BlockSize));
     }
     return unpad(applyKeyStream(encrypted, secrets));
 }

@@ -1,11 +1,11 @@
 #include "services/ThemeService.h"
 
+#include "models/BuiltInThemes.h"
 #include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "services/AppConfigService.h"
-#include "models/BuiltInThemes.h"
 #include "services/FileManager.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "services/desktop/FileBrowser.h"
 
-#include "platform/desktop/DesktopServices.h"
 #include "platform/Exception.h"
+#include "platform/desktop/DesktopServices.h"
 #include "services/FileManager.h"
 
 namespace quillbay {
