@@ -17,6 +17,30 @@ WorkspacePanel::WorkspacePanel(QWidget *parent)
     applyWidth();
 }
 
+void WorkspacePanel::loadWorkSpaceFolders(QString folder)
+{
+    m_folder = folder;
+    update();
+    Q_EMIT workspaceChanged();
+}
+
+void WorkspacePanel::emptyWorkSpaceFolders()
+{
+    m_folder.clear();
+    update();
+    Q_EMIT workspaceChanged();
+    Q_EMIT workspaceForgotten();
+}
+
+void WorkspacePanel::reloadWorkSpace()
+{
+    if (!hasWorkspace()) {
+        return;
+    }
+    update();
+    Q_EMIT workspaceChanged();
+}
+
 void WorkspacePanel::handleDragStart()
 {
     update();

@@ -5,7 +5,9 @@
 namespace quillbay {
 
 /**
- * The column that shows the open workspace. Its width starts at 250 and follows the panel
+ * The column that shows the open workspace, and the owner of which workspace is loaded: the
+ * side rail tells it to load one, deleting a workspace tells it to forget it, and every change on
+ * disk started from the tree asks it to reload. Its width starts at 250 and follows the panel
  * divider, kept between 200 and 500 logical pixels. Registers itself in the service locator.
  */
 class WorkspacePanel : public QWidget
@@ -21,9 +23,27 @@ public:
 
     double panelWidth() const { return m_width; }
 
+    /** The loaded workspace folder, or the empty text when none is loaded. */
+    QString loadedFolder() const { return m_folder; }
+    bool hasWorkspace() const { return !m_folder.isEmpty(); }
+
+    /** Makes the folder the loaded workspace and redraws. */
+    void loadWorkSpaceFolders(QString folder);
+    /** Forgets the loaded workspace, redraws, and says so with `workspaceForgotten` (the rail
+     *  then marks no button as active). */
+    void emptyWorkSpaceFolders();
+    /** Lists the loaded workspace from disk again; nothing when none is loaded. */
+    void reloadWorkSpace();
+
     void handleDragStart();
     void handleDragUpdate(double dx);
     void handleDragEnd();
+
+Q_SIGNALS:
+    /** The loaded workspace changed, was forgotten or must be listed again: views redraw. */
+    void workspaceChanged();
+    /** `emptyWorkSpaceFolders` ran. */
+    void workspaceForgotten();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,6 +52,7 @@ private:
     void applyWidth();
 
     double m_width = initialWidth;
+    QString m_folder;
 };
 
 } // namespace quillbay
