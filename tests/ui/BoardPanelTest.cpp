@@ -118,7 +118,9 @@ private Q_SLOTS:
         // The view sits inside the padding of the scrolling area.
         QCOMPARE(view->pos(), QPoint(8, 8));
         QCOMPARE(view->width(), view->parentWidget()->width() - 16);
-        QCOMPARE(m_board->findChild<QScrollArea *>("BoardScroll")->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        // Below the view the body's colour shows, not the scroll area's own fill.
+        const QImage shot = m_board->grab().toImage();
+        QCOMPARE(shot.pixelColor(100, 300).rgb(), customColors().containerColor.rgb());
     }
 
     void anotherFolderGetsAFreshView()

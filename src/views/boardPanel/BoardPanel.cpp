@@ -183,7 +183,6 @@ void BoardPanel::_redraw()
     }
     auto *padded = new QWidget;
     padded->setObjectName(QStringLiteral("BoardFolderArea"));
-    padded->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(padded);
     layout->setContentsMargins(bodyPadding, bodyPadding, bodyPadding, bodyPadding);
     if (const FolderViewFactory &factory = folderViewFactory()) {
@@ -194,6 +193,8 @@ void BoardPanel::_redraw()
     }
     layout->addStretch(1);
     m_scroll->setWidget(padded);
+    // The scroll area turns the fill on; the body's own colour is to show through.
+    padded->setAutoFillBackground(false);
 }
 
 void BoardPanel::resizeEvent(QResizeEvent *event)
