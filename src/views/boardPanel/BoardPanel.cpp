@@ -100,7 +100,10 @@ BoardPanel::BoardPanel(QWidget *parent)
 
     m_slide = new QVariantAnimation(this);
     m_slide->setDuration(slideMilliseconds);
-    m_slide->setEasingCurve(QEasingCurve::InOutCubic);
+    // The usual ease-in-out: slow at both ends, the cubic Bezier through (0.42, 0) and (0.58, 1).
+    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
+    easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    m_slide->setEasingCurve(easeInOut);
     connect(
         m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { _applyWidth(value.toInt()); });
 
