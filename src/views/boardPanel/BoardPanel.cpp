@@ -94,7 +94,6 @@ BoardPanel::BoardPanel(QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     bodyLayout->addWidget(m_scroll);
     column->addWidget(body, 1);
 
