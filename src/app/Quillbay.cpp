@@ -10,6 +10,7 @@
 #include "theme/AppTheme.h"
 #include "views/boardPanel/BoardPanel.h"
 #include "views/contentPanel/ContentPanel.h"
+#include "views/editors/BuiltInEditors.h"
 #include "views/sideRail/SideRail.h"
 #include "views/workspacePanel/WorkspacePanel.h"
 #include "widgets/PanelDivider.h"
@@ -39,6 +40,7 @@ Quillbay::Quillbay(QWidget *parent)
 
     m_backgroundLayer = new BackgroundImageLayer(this);
     m_mainLayer = new MainLayer(this);
+    registerBuiltInEditors();
     _buildDesktopLayout();
     m_snackBar = new SnackBar(this);
     m_crossFade = new ThemeCrossFade(this);

@@ -2,23 +2,168 @@
 
 #include "platform/ServiceLocator.h"
 #include "theme/AppTheme.h"
+#include "views/contentPanel/EditorRegistry.h"
 #include "widgets/common/PanelPainting.h"
 
+#include <QLabel>
+#include <QPainterPath>
+#include <QRegion>
 #include <QSizePolicy>
+#include <QVBoxLayout>
 
 namespace quillbay {
+
+namespace {
+
+constexpr int kMessageTopSpace = 50;
+
+/** Holds the editor and clips it to the panel's rounded shape, so its corners stay round. */
+class RoundedHost : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), ContentPanel::cornerRadius, ContentPanel::cornerRadius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+};
+
+} // namespace
 
 ContentPanel::ContentPanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ContentPanel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_editorHost = new RoundedHost(this);
+    m_editorHost->setObjectName(QStringLiteral("ContentPanelEditorHost"));
+    auto *hostLayout = new QVBoxLayout(m_editorHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    layout->addWidget(m_editorHost);
+
+    m_messagePanel = new QWidget(this);
+    m_messagePanel->setObjectName(QStringLiteral("ContentPanelMessage"));
+    auto *messageLayout = new QVBoxLayout(m_messagePanel);
+    messageLayout->setContentsMargins(0, 0, 0, 0);
+    messageLayout->setSpacing(0);
+    messageLayout->addSpacing(kMessageTopSpace);
+    m_messageLabel = new QLabel(m_messagePanel);
+    m_messageLabel->setObjectName(QStringLiteral("ContentPanelMessageText"));
+    m_messageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_messageLabel->setWordWrap(true);
+    messageLayout->addWidget(m_messageLabel);
+    messageLayout->addStretch(1);
+    layout->addWidget(m_messagePanel);
+
+    _redraw();
     ServiceLocator::registerInstance<ContentPanel>(this);
+}
+
+void ContentPanel::loadContent(QString file)
+{
+    m_openFile = std::move(file);
+    m_chosenKind.reset();
+    _redraw();
+    Q_EMIT contentChanged();
+}
+
+void ContentPanel::loadContentAs(QString file, FileType kind)
+{
+    m_openFile = std::move(file);
+    m_chosenKind = kind;
+    _redraw();
+    Q_EMIT contentChanged();
+}
+
+void ContentPanel::clearContent()
+{
+    m_openFile.clear();
+    m_chosenKind.reset();
+    _redraw();
+    Q_EMIT contentChanged();
+}
+
+std::optional<FileType> ContentPanel::shownKind() const
+{
+    if (m_openFile.isEmpty()) {
+        return std::nullopt;
+    }
+    return m_chosenKind ? *m_chosenKind : FileTypeExtension::fromFileName(m_openFile);
+}
+
+QString ContentPanel::message() const
+{
+    return m_messagePanel->isHidden() ? QString() : m_messageLabel->text();
+}
+
+void ContentPanel::_redraw()
+{
+    const std::optional<FileType> kind = shownKind();
+    if (!kind) {
+        _showMessage(QString());
+        return;
+    }
+    if (*kind == FileType::unsupported) {
+        _showMessage(QStringLiteral("Unsupported/Unknown File Type: %1").arg(FileTypeExtension::displayName(*kind)));
+        return;
+    }
+    if (!EditorRegistry::hasEditor(*kind)) {
+        _showMessage(QStringLiteral("(editor not built yet)"));
+        return;
+    }
+    if (m_editor && m_editorFile == m_openFile && m_editorKind == *kind) {
+        return; // the same file in the same editor: keep it and whatever the user has not saved
+    }
+    _dropEditor();
+    m_editor = EditorRegistry::createEditor(*kind, m_openFile, m_editorHost);
+    if (!m_editor) {
+        _showMessage(QStringLiteral("(editor not built yet)"));
+        return;
+    }
+    m_editorFile = m_openFile;
+    m_editorKind = *kind;
+    m_editorHost->layout()->addWidget(m_editor);
+    m_messagePanel->hide();
+    m_editorHost->show();
+    m_editor->show();
+}
+
+void ContentPanel::_dropEditor()
+{
+    if (!m_editor) {
+        return;
+    }
+    // Deleted later, not now: the call that replaces it may come from one of the editor's own
+    // event handlers, which must not return into a destroyed object.
+    QWidget *old = m_editor;
+    m_editor = nullptr;
+    old->hide();
+    old->deleteLater();
+    m_editorFile.clear();
+}
+
+void ContentPanel::_showMessage(const QString &text)
+{
+    _dropEditor();
+    m_messageLabel->setText(text);
+    m_editorHost->hide();
+    m_messagePanel->show();
 }
 
 void ContentPanel::paintEvent(QPaintEvent *)
 {
-    paintRoundedPanel(this, customColors().containerColor1, 8);
+    paintRoundedPanel(this, customColors().containerColor1, cornerRadius);
 }
 
 } // namespace quillbay

@@ -1,0 +1,301 @@
+#include "views/contentPanel/ContentPanel.h"
+#include "platform/ServiceLocator.h"
+#include "theme/AppTheme.h"
+#include "views/contentPanel/EditorRegistry.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quillbay;
+
+Q_DECLARE_METATYPE(quillbay::FileType)
+
+namespace {
+
+const QColor kEditorColour(200, 30, 60);
+
+/** A small editor that remembers its file and kind, and holds text the user typed. */
+class TestEditor : public QPlainTextEdit
+{
+public:
+    TestEditor(QString file, FileType kind, QWidget *parent)
+        : QPlainTextEdit(parent)
+        , m_file(std::move(file))
+        , m_kind(kind)
+    {
+        setFrameShape(QFrame::NoFrame);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, kEditorColour);
+        setPalette(colours);
+    }
+
+    QString m_file;
+    FileType m_kind = FileType::unsupported;
+};
+
+EditorFactory testEditorFor(FileType kind)
+{
+    return [kind](const QString &file, QWidget *parent) { return new TestEditor(file, kind, parent); };
+}
+
+TestEditor *editorOf(const ContentPanel &panel)
+{
+    return dynamic_cast<TestEditor *>(panel.currentEditor());
+}
+
+} // namespace
+
+/** The content panel: the open file, the editor chosen for it and its notifications. */
+class ContentPanelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ContentPanel> m_panel;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Notes is left out on purpose: it stands for a kind whose editor is not there.
+        for (FileType kind : { FileType::text, FileType::image, FileType::markdown, FileType::test, FileType::code }) {
+            EditorRegistry::registerEditor(kind, testEditorFor(kind));
+        }
+    }
+
+    void init()
+    {
+        m_panel = std::make_unique<ContentPanel>();
+        m_panel->resize(600, 400);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    }
+
+    void cleanup() { m_panel.reset(); }
+
+    void startsEmptyAndRegistered()
+    {
+        QVERIFY(m_panel->openFile().isEmpty());
+        QVERIFY(!m_panel->chosenKind());
+        QVERIFY(!m_panel->currentEditor());
+        QCOMPARE(m_panel->message(), QString());
+        QCOMPARE(ServiceLocator::get<ContentPanel>(), m_panel.get());
+    }
+
+    void registrationEndsWithThePanel()
+    {
+        QVERIFY_THROWS_EXCEPTION(Exception, ContentPanel());
+        m_panel.reset();
+        QVERIFY(!ServiceLocator::isRegistered<ContentPanel>());
+        ContentPanel again;
+        QCOMPARE(ServiceLocator::get<ContentPanel>(), &again);
+    }
+
+    void registryKnowsRegisteredKinds()
+    {
+        QVERIFY(EditorRegistry::hasEditor(FileType::text));
+        QVERIFY(!EditorRegistry::hasEditor(FileType::notes));
+        QVERIFY(!EditorRegistry::createEditor(FileType::notes, "/w/a.ns", nullptr));
+        EditorRegistry::registerEditor(FileType::video, testEditorFor(FileType::video));
+        QVERIFY(EditorRegistry::hasEditor(FileType::video));
+        EditorRegistry::registerEditor(FileType::video, nullptr);
+        QVERIFY(!EditorRegistry::hasEditor(FileType::video));
+    }
+
+    void opensByExtension_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<FileType>("kind");
+        QTest::addColumn<bool>("hasEditor");
+        QTest::addColumn<QString>("message");
+
+        const QString unsupported = "Unsupported/Unknown File Type: Unsupported";
+        QTest::newRow("text") << "/w/ws/read me.txt" << FileType::text << true << QString();
+        QTest::newRow("markdown") << "/w/ws/a.md" << FileType::markdown << true << QString();
+        QTest::newRow("test kind") << "/w/ws/a.test" << FileType::test << true << QString();
+        QTest::newRow("upper-case extension") << "/w/ws/PHOTO.PNG" << FileType::image << true << QString();
+        QTest::newRow("editor not there") << "/w/ws/a.ns" << FileType::notes << false << "(editor not built yet)";
+        QTest::newRow("bmp") << "/w/ws/a.bmp" << FileType::unsupported << false << unsupported;
+        QTest::newRow("zip") << "/w/ws/a.zip" << FileType::unsupported << false << unsupported;
+        QTest::newRow("dot file") << "/w/ws/.config/.workspace" << FileType::unsupported << false << unsupported;
+    }
+
+    void opensByExtension()
+    {
+        QFETCH(QString, file);
+        QFETCH(FileType, kind);
+        QFETCH(bool, hasEditor);
+        QFETCH(QString, message);
+
+        QSignalSpy changed(m_panel.get(), &ContentPanel::contentChanged);
+        m_panel->loadContent(file);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m_panel->openFile(), file);
+        QVERIFY(!m_panel->chosenKind());
+        QCOMPARE(m_panel->shownKind(), kind);
+        QCOMPARE(m_panel->message(), message);
+        if (hasEditor) {
+            TestEditor *editor = editorOf(*m_panel);
+            QVERIFY(editor);
+            QCOMPARE(editor->m_file, file);
+            QCOMPARE(editor->m_kind, kind);
+            QVERIFY(editor->isVisible());
+        } else {
+            QVERIFY(!m_panel->currentEditor());
+            QVERIFY(!m_panel->findChild<TestEditor *>());
+            auto *text = m_panel->findChild<QLabel *>("ContentPanelMessageText");
+            QVERIFY(text && text->isVisible());
+            QCOMPARE(text->text(), message);
+        }
+    }
+
+    void openAsChoosesTheEditor_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<FileType>("kind");
+
+        QTest::newRow("bmp as image") << "/w/ws/a.bmp" << FileType::image;
+        QTest::newRow("dot file as code") << "/w/ws/.workspace" << FileType::code;
+        QTest::newRow("markdown as test") << "/w/ws/a.md" << FileType::test;
+    }
+
+    void openAsChoosesTheEditor()
+    {
+        QFETCH(QString, file);
+        QFETCH(FileType, kind);
+
+        QSignalSpy changed(m_panel.get(), &ContentPanel::contentChanged);
+        m_panel->loadContentAs(file, kind);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m_panel->openFile(), file);
+        QCOMPARE(m_panel->chosenKind(), kind);
+        TestEditor *editor = editorOf(*m_panel);
+        QVERIFY(editor);
+        QCOMPARE(editor->m_kind, kind);
+        QCOMPARE(editor->m_file, file);
+        QCOMPARE(m_panel->message(), QString());
+
+        // Another file opens by its own extension again.
+        m_panel->loadContent("/w/ws/other.txt");
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!m_panel->chosenKind());
+        QCOMPARE(editorOf(*m_panel)->m_kind, FileType::text);
+    }
+
+    void openAsAnUnbuiltKindSaysSo()
+    {
+        m_panel->loadContentAs("/w/ws/a.txt", FileType::notes);
+        QCOMPARE(m_panel->chosenKind(), FileType::notes);
+        QVERIFY(!m_panel->currentEditor());
+        QCOMPARE(m_panel->message(), QStringLiteral("(editor not built yet)"));
+    }
+
+    void sameFileKeepsTheEditorAndItsState()
+    {
+        m_panel->loadContent("/w/ws/a.txt");
+        QPointer<TestEditor> editor = editorOf(*m_panel);
+        QVERIFY(editor);
+        editor->setFocus();
+        QTest::keyClicks(editor, "not saved yet");
+
+        QSignalSpy changed(m_panel.get(), &ContentPanel::contentChanged);
+        m_panel->loadContent("/w/ws/a.txt");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(editorOf(*m_panel), editor.data());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("not saved yet"));
+    }
+
+    void anotherFileOrKindGetsAFreshEditor_data()
+    {
+        QTest::addColumn<QString>("secondFile");
+        QTest::addColumn<bool>("openAsImage");
+
+        QTest::newRow("another file of the same kind") << "/w/ws/b.txt" << false;
+        QTest::newRow("same name in another folder") << "/w/other/a.txt" << false;
+        QTest::newRow("same file as another kind") << "/w/ws/a.txt" << true;
+    }
+
+    void anotherFileOrKindGetsAFreshEditor()
+    {
+        QFETCH(QString, secondFile);
+        QFETCH(bool, openAsImage);
+
+        m_panel->loadContent("/w/ws/a.txt");
+        QPointer<TestEditor> first = editorOf(*m_panel);
+        QVERIFY(first);
+        QTest::keyClicks(first, "typed");
+
+        if (openAsImage) {
+            m_panel->loadContentAs(secondFile, FileType::image);
+        } else {
+            m_panel->loadContent(secondFile);
+        }
+        TestEditor *second = editorOf(*m_panel);
+        QVERIFY(second);
+        QVERIFY(second != first.data());
+        QCOMPARE(second->m_file, secondFile);
+        QVERIFY(second->toPlainText().isEmpty());
+        QTRY_VERIFY(first.isNull());
+    }
+
+    void notifiesAfterTheRedraw()
+    {
+        QList<bool> editorShownAtSignal;
+        connect(m_panel.get(), &ContentPanel::contentChanged, this,
+            [&] { editorShownAtSignal << (m_panel->currentEditor() != nullptr); });
+        m_panel->loadContent("/w/ws/a.txt");
+        m_panel->clearContent();
+        QCOMPARE(editorShownAtSignal, (QList<bool> { true, false }));
+    }
+
+    void clearContentTwiceNotifiesTwice()
+    {
+        m_panel->loadContentAs("/w/ws/a.bmp", FileType::image);
+        QPointer<QWidget> editor = m_panel->currentEditor();
+        QVERIFY(editor);
+
+        QSignalSpy changed(m_panel.get(), &ContentPanel::contentChanged);
+        m_panel->clearContent();
+        m_panel->clearContent();
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(m_panel->openFile().isEmpty());
+        QVERIFY(!m_panel->chosenKind());
+        QVERIFY(!m_panel->shownKind());
+        QVERIFY(!m_panel->currentEditor());
+        QCOMPARE(m_panel->message(), QString());
+        QTRY_VERIFY(editor.isNull());
+    }
+
+    void messageSitsBelowTheTopSpaceCentred()
+    {
+        m_panel->loadContent("/w/ws/a.zip");
+        auto *text = m_panel->findChild<QLabel *>("ContentPanelMessageText");
+        QVERIFY(text);
+        QCOMPARE(text->mapTo(m_panel.get(), QPoint(0, 0)).y(), 50);
+        QVERIFY(text->alignment() & Qt::AlignHCenter);
+        // The label spans the panel, so its centred text sits in the panel's middle.
+        QCOMPARE(text->width(), m_panel->width());
+    }
+
+    void boxAndEditorHaveRoundedCorners()
+    {
+        m_panel->loadContent("/w/ws/a.txt");
+        QTRY_VERIFY(m_panel->currentEditor()->isVisible());
+        const QImage shot = m_panel->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), kEditorColour);
+        // The corner pixel lies outside the rounded shape: neither the editor nor the box fill it.
+        QVERIFY(QColor(shot.pixel(0, 0)) != kEditorColour);
+
+        m_panel->clearContent();
+        const QImage empty = m_panel->grab().toImage();
+        QCOMPARE(QColor(empty.pixel(empty.width() / 2, empty.height() / 2)), customColors().containerColor1);
+        QVERIFY(QColor(empty.pixel(0, 0)) != customColors().containerColor1);
+    }
+};
+
+QTEST_MAIN(ContentPanelTest)
+#include "ContentPanelTest.moc"
