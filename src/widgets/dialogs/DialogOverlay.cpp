@@ -91,6 +91,7 @@ void DialogOverlay::applyTheme()
                        "QLineEdit[invalid=\"true\"] { border: 1px solid #F44336; }"
                        "QComboBox { background-color: %4; color: %3; border: 1px solid %2; border-radius: 8px;"
                        " padding: 6px 8px; min-width: 96px; }"
+                       "QComboBox::drop-down { border: none; width: 22px; }"
                        "#DialogError { color: #F44336; font-size: 12px; padding-left: 4px; }"
                        "QPushButton { border-radius: 8px; padding: 7px 18px; font-size: 14px; font-weight: 500; }"
                        "#DialogCancel { background-color: transparent; color: %5; border: none; }"
