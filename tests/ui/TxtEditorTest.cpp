@@ -1,5 +1,8 @@
 #include "views/editors/text/TxtEditor.h"
 #include "common/TestSupport.h"
+#include "models/BuiltInThemes.h"
+#include "models/ThemeModel.h"
+#include "theme/AppTheme.h"
 #include "widgets/common/SnackBar.h"
 
 #include <QFile>
@@ -30,7 +33,7 @@ private:
         if (!finished.wait(5000)) {
             return nullptr;
         }
-        return editor.findChild<SnackBar *>("TxtEditorSnackBar");
+        return editor.window()->findChild<SnackBar *>("TxtEditorSnackBar");
     }
 
     QTemporaryDir m_dir;
@@ -51,6 +54,26 @@ private Q_SLOTS:
         QCOMPARE(saveButton(editor)->toolTip(), QStringLiteral("Save File"));
         QVERIFY(saveButton(editor)->isEnabled());
         QVERIFY(editor.isEditable());
+    }
+
+    void followsTheThemeAndKeepsTheText()
+    {
+        const QString path = m_dir.filePath("themed.txt");
+        writeTestFile(path, "from disk");
+        TxtEditor editor(path);
+        editor.resize(400, 300);
+        editor.show();
+        field(editor)->setPlainText("typed, not saved");
+
+        for (const ThemeModel &model : { BuiltInThemes::light(), BuiltInThemes::dark() }) {
+            const ThemeData theme = AppTheme::lightTheme(model);
+            setAppliedTheme(theme);
+            qApp->setPalette(theme.palette);
+            const QColor container = customColors().containerColor;
+            QTRY_COMPARE(editor.grab().toImage().pixelColor(2, 2), container);
+            QCOMPARE(editor.grab().toImage().pixelColor(2, 200), container);
+        }
+        QCOMPARE(field(editor)->toPlainText(), QStringLiteral("typed, not saved"));
     }
 
     void savesTypedTextToDisk()
@@ -76,6 +99,31 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(path), QStringLiteral("old ä and new\nnext line").toUtf8());
         QCOMPARE(text->toPlainText(), QStringLiteral("old ä and new\nnext line"));
         QVERIFY(saveButton(editor)->isEnabled());
+    }
+
+    void editorsInOneWindowShareTheirMessageBar()
+    {
+        QWidget window;
+        window.resize(600, 400);
+        const QString first = m_dir.filePath("first.txt");
+        const QString second = m_dir.filePath("second.txt");
+        writeTestFile(first, "1");
+        writeTestFile(second, "2");
+        auto *editor = new TxtEditor(first, &window);
+        window.show();
+        QVERIFY(clickSave(*editor));
+        delete editor;
+        // The message outlives the editor that showed it.
+        auto *bar = window.findChild<SnackBar *>("TxtEditorSnackBar");
+        QVERIFY(bar);
+        QCOMPARE(bar->message(), QStringLiteral("File saved!"));
+
+        editor = new TxtEditor(second, &window);
+        editor->show();
+        field(*editor)->setPlainText("two");
+        QVERIFY(clickSave(*editor));
+        QCOMPARE(window.findChildren<SnackBar *>().size(), 1);
+        QCOMPARE(readTestFile(second), QByteArray("two"));
     }
 
     void recreatesAFileDeletedBehindIt_data()

@@ -153,9 +153,8 @@ private Q_SLOTS:
 
         QSignalSpy failed(&editor, &VideoPlayerEditor::playbackFailed);
         QVERIFY(failed.count() > 0 || failed.wait(10000));
-        QCOMPARE(editor.player()->error() != QMediaPlayer::NoError
-                || editor.player()->mediaStatus() == QMediaPlayer::InvalidMedia,
-            true);
+        QVERIFY(editor.player()->error() != QMediaPlayer::NoError
+            || editor.player()->mediaStatus() == QMediaPlayer::InvalidMedia);
         QVERIFY(error->isVisible());
         QVERIFY(error->text().startsWith("Unable to play video"));
         QCOMPARE(failed.last().first().toString(), error->text());

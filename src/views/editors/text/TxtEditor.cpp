@@ -9,10 +9,12 @@
 #include "widgets/common/IconGlyph.h"
 #include "widgets/common/SnackBar.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStringDecoder>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,8 +82,19 @@ void TxtEditor::buildHeader()
     row->addWidget(m_saveButton);
 }
 
+void TxtEditor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new theme arrives as a new palette; the field keeps its text, only the colours follow.
+    if (event->type() == QEvent::PaletteChange && !m_applyingTheme) {
+        applyTheme();
+    }
+}
+
 void TxtEditor::applyTheme()
 {
+    // Installing the style sheet repolishes, which may send another palette change.
+    const QScopedValueRollback guard(m_applyingTheme, true);
     const CustomColors colors = customColors();
     const QColor text = palette().color(QPalette::WindowText);
     setStyleSheet(QStringLiteral("#TxtEditor, #TxtEditorHeader { background: %1; }"
@@ -154,9 +167,13 @@ QCoro::Task<void> TxtEditor::saveInBackground(QString file, QByteArray content)
 void TxtEditor::showMessage(const QString &message, bool isError)
 {
     // The editor's own bar in the window, since its messages stay for a shorter time than others.
+    // One such bar per window, shared by the text editors it shows over time; it outlives an
+    // editor so that "File saved!" stays readable after switching to another file.
     QWidget *host = window();
     if (!m_snackBar || m_snackBar->parentWidget() != host) {
-        delete m_snackBar;
+        m_snackBar = host->findChild<SnackBar *>(QStringLiteral("TxtEditorSnackBar"), Qt::FindDirectChildrenOnly);
+    }
+    if (!m_snackBar) {
         m_snackBar = new SnackBar(host);
         m_snackBar->setObjectName(QStringLiteral("TxtEditorSnackBar"));
         m_snackBar->setDuration(kMessageDurationMs);

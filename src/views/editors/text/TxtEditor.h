@@ -38,6 +38,9 @@ Q_SIGNALS:
     /** A save has ended; `message` is the transient message that was shown. */
     void saveFinished(bool succeeded, const QString &message);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void buildHeader();
     void loadFile();
@@ -47,6 +50,7 @@ private:
 
     QString m_file;
     bool m_editable = true;
+    bool m_applyingTheme = false;
     QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
     QToolButton *m_saveButton = nullptr;
