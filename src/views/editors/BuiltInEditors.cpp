@@ -1,6 +1,9 @@
 #include "views/editors/BuiltInEditors.h"
 
 #include "views/contentPanel/EditorRegistry.h"
+#include "views/editors/image/ImageViewEditor.h"
+#include "views/editors/text/TxtEditor.h"
+#include "views/editors/video/VideoPlayerEditor.h"
 
 #include <QWidget>
 
@@ -23,9 +26,10 @@ void registerBuiltInEditors()
         return;
     }
     registered = true;
-    // One line per editor, for example:
-    //   EditorRegistry::registerEditor(FileType::text, makeEditor<TxtEditor>);
-    // A kind left out here shows a plain "(editor not built yet)" panel.
+    // One line per editor. A kind left out here shows a plain "(editor not built yet)" panel.
+    EditorRegistry::registerEditor(FileType::text, makeEditor<TxtEditor>);
+    EditorRegistry::registerEditor(FileType::image, makeEditor<ImageViewEditor>);
+    EditorRegistry::registerEditor(FileType::video, makeEditor<VideoPlayerEditor>);
 }
 
 } // namespace quillbay

@@ -1,0 +1,185 @@
+#include "views/editors/text/TxtEditor.h"
+
+#include "platform/Background.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
+#include "platform/Tasks.h"
+#include "theme/AppTheme.h"
+#include "widgets/common/IconGlyph.h"
+#include "widgets/common/SnackBar.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QStringDecoder>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillbay {
+
+namespace {
+constexpr int kMessageDurationMs = 4000;
+constexpr int kPadding = 16;
+constexpr int kHeaderHeight = 56;
+
+QString colorName(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+} // namespace
+
+TxtEditor::TxtEditor(QString file, QWidget *parent)
+    : QWidget(parent)
+    , m_file(std::move(file))
+{
+    setObjectName(QStringLiteral("TxtEditor"));
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildHeader();
+    layout->addWidget(m_header);
+
+    m_textController = new QPlainTextEdit(this);
+    m_textController->setObjectName(QStringLiteral("TxtEditorText"));
+    m_textController->setPlaceholderText(QStringLiteral("..."));
+    m_textController->setFrameShape(QFrame::NoFrame);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    body->addWidget(m_textController);
+    layout->addLayout(body, 1);
+
+    applyTheme();
+    loadFile();
+}
+
+void TxtEditor::buildHeader()
+{
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("TxtEditorHeader"));
+    m_header->setAttribute(Qt::WA_StyledBackground, true);
+    m_header->setFixedHeight(kHeaderHeight);
+
+    m_title = new QLabel(QStringLiteral("Editing: %1").arg(Paths::lastSegment(m_file)), m_header);
+    m_title->setObjectName(QStringLiteral("TxtEditorTitle"));
+    m_title->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    m_saveButton = new QToolButton(m_header);
+    m_saveButton->setObjectName(QStringLiteral("TxtEditorSave"));
+    m_saveButton->setToolTip(QStringLiteral("Save File"));
+    m_saveButton->setCursor(Qt::PointingHandCursor);
+    m_saveButton->setAutoRaise(true);
+    connect(m_saveButton, &QToolButton::clicked, this, &TxtEditor::_saveFile);
+
+    auto *row = new QHBoxLayout(m_header);
+    row->setContentsMargins(kPadding, 0, 8, 0);
+    row->addWidget(m_title, 1);
+    row->addWidget(m_saveButton);
+}
+
+void TxtEditor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new theme arrives as a new palette; the field keeps its text, only the colours follow.
+    if (event->type() == QEvent::PaletteChange && !m_applyingTheme) {
+        applyTheme();
+    }
+}
+
+void TxtEditor::applyTheme()
+{
+    // Installing the style sheet repolishes, which may send another palette change.
+    const QScopedValueRollback guard(m_applyingTheme, true);
+    const CustomColors colors = customColors();
+    const QColor text = palette().color(QPalette::WindowText);
+    setStyleSheet(QStringLiteral("#TxtEditor, #TxtEditorHeader { background: %1; }"
+                                 "#TxtEditorTitle { color: %2; font-size: 18px; font-weight: 500; }"
+                                 "#TxtEditorSave { border: none; border-radius: 18px; padding: 6px; }"
+                                 "#TxtEditorSave:hover { background: %3; }"
+                                 "#TxtEditorText { background: transparent; color: %2; font-size: 14px; }")
+                      .arg(colorName(colors.containerColor), colorName(text), colorName(colors.buttonBackgroundColor)));
+    const QColor iconColor = colors.iconColor.isValid() ? colors.iconColor : text;
+    m_saveButton->setIcon(glyphIcon(QStringLiteral("save"), iconColor, 24));
+    m_saveButton->setIconSize(QSize(24, 24));
+}
+
+void TxtEditor::loadFile()
+{
+    // A file that is missing has nothing to lose: the field starts empty and a save creates it.
+    if (!QFileInfo::exists(m_file)) {
+        return;
+    }
+    QString reason;
+    try {
+        const QByteArray bytes = readWholeFile(m_file);
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError()) {
+            m_textController->setPlainText(text);
+            return;
+        }
+        reason = QStringLiteral("The file is not UTF-8 text.");
+    } catch (const std::exception &error) {
+        reason = errorText(error);
+    }
+    m_editable = false;
+    m_textController->setReadOnly(true);
+    m_textController->setPlainText(QStringLiteral("Cannot edit %1: %2").arg(Paths::lastSegment(m_file), reason));
+    m_saveButton->setEnabled(false);
+}
+
+void TxtEditor::_saveFile()
+{
+    if (!m_editable) {
+        return;
+    }
+    // One save at a time, so two quick presses cannot finish in the wrong order.
+    m_saveButton->setEnabled(false);
+    launch(this, saveInBackground(m_file, m_textController->toPlainText().toUtf8()));
+}
+
+QCoro::Task<void> TxtEditor::saveInBackground(QString file, QByteArray content)
+{
+    const auto work = [file, content] { writeFileAtomically(file, content); };
+    QString failure;
+    try {
+        co_await whileAlive(this, runInBackground(work));
+    } catch (const Exception &error) {
+        if (error.kind() == ErrorKind::Cancelled) {
+            throw;
+        }
+        failure = errorText(error);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    m_saveButton->setEnabled(true);
+    const QString message
+        = failure.isNull() ? QStringLiteral("File saved!") : QStringLiteral("Error saving file: %1").arg(failure);
+    showMessage(message, !failure.isNull());
+    Q_EMIT saveFinished(failure.isNull(), message);
+}
+
+void TxtEditor::showMessage(const QString &message, bool isError)
+{
+    // The editor's own bar in the window, since its messages stay for a shorter time than others.
+    // One such bar per window, shared by the text editors it shows over time; it outlives an
+    // editor so that "File saved!" stays readable after switching to another file.
+    QWidget *host = window();
+    if (!m_snackBar || m_snackBar->parentWidget() != host) {
+        m_snackBar = host->findChild<SnackBar *>(QStringLiteral("TxtEditorSnackBar"), Qt::FindDirectChildrenOnly);
+    }
+    if (!m_snackBar) {
+        m_snackBar = new SnackBar(host);
+        m_snackBar->setObjectName(QStringLiteral("TxtEditorSnackBar"));
+        m_snackBar->setDuration(kMessageDurationMs);
+        m_snackBar->setTextColor(palette().color(QPalette::WindowText));
+    }
+    m_snackBar->showMessage(message, isError);
+}
+
+} // namespace quillbay

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace quillbay {
+
+class SnackBar;
+
+/**
+ * Edits a text file in one large field and saves it when the header's save button is pressed.
+ * The file is read once, when the editor is made; later it keeps whatever the field holds.
+ *
+ * A file that exists but cannot be read as UTF-8 text (no permission, binary content) is never
+ * saved over: the field shows why, stays read-only and the save button is disabled, since saving
+ * would replace the file's content with text the user never saw.
+ */
+class TxtEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TxtEditor(QString file, QWidget *parent = nullptr);
+
+    QString file() const { return m_file; }
+    /** Whether the file's content was read into the field (false while saving is refused). */
+    bool isEditable() const { return m_editable; }
+
+    /** Writes the field's text to the file in the background and reports the outcome. */
+    void _saveFile();
+
+Q_SIGNALS:
+    /** A save has ended; `message` is the transient message that was shown. */
+    void saveFinished(bool succeeded, const QString &message);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildHeader();
+    void loadFile();
+    void applyTheme();
+    QCoro::Task<void> saveInBackground(QString file, QByteArray content);
+    void showMessage(const QString &message, bool isError);
+
+    QString m_file;
+    bool m_editable = true;
+    bool m_applyingTheme = false;
+    QWidget *m_header = nullptr;
+    QLabel *m_title = nullptr;
+    QToolButton *m_saveButton = nullptr;
+    QPlainTextEdit *m_textController = nullptr;
+    QPointer<SnackBar> m_snackBar;
+};
+
+} // namespace quillbay

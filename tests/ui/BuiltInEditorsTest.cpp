@@ -1,0 +1,61 @@
+// The window's editors plug into the content panel by kind.
+
+#include "views/editors/BuiltInEditors.h"
+#include "common/TestSupport.h"
+#include "views/contentPanel/ContentPanel.h"
+#include "views/contentPanel/EditorRegistry.h"
+#include "views/editors/image/ImageViewEditor.h"
+#include "views/editors/text/TxtEditor.h"
+#include "views/editors/video/VideoPlayerEditor.h"
+
+#include <QtTest>
+
+using namespace quillbay;
+
+class BuiltInEditorsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerBuiltInEditors(); }
+
+    void eachKindOpensInItsEditor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("editorClass");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text") << "notes.txt" << TxtEditor::staticMetaObject.className() << QString();
+        QTest::newRow("image") << "picture.png" << ImageViewEditor::staticMetaObject.className() << QString();
+        QTest::newRow("video") << "clip.mp4" << VideoPlayerEditor::staticMetaObject.className() << QString();
+        // Kinds whose editors come later say so plainly.
+        QTest::newRow("markdown") << "note.md" << QString() << "(editor not built yet)";
+        QTest::newRow("unsupported") << "archive.zip" << QString() << "Unsupported/Unknown File Type: Unsupported";
+    }
+
+    void eachKindOpensInItsEditor()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, editorClass);
+        QFETCH(QString, message);
+        const QString file = QDir(m_folder.path()).filePath(name);
+        test::writeTestFile(file, "content");
+
+        ContentPanel panel;
+        panel.resize(800, 600);
+        panel.loadContent(file);
+        if (editorClass.isEmpty()) {
+            QVERIFY(!panel.currentEditor());
+            QCOMPARE(panel.message(), message);
+        } else {
+            QVERIFY(panel.currentEditor());
+            QCOMPARE(QString::fromLatin1(panel.currentEditor()->metaObject()->className()), editorClass);
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+QTEST_MAIN(BuiltInEditorsTest)
+
+#include "BuiltInEditorsTest.moc"
