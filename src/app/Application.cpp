@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Quillbay.h"
 #include "app/QuillbayApplication.h"
 #include "app/StartUp.h"
 #include "platform/DocumentsFolder.h"
@@ -27,7 +28,12 @@ void setApplicationNames()
  * Reads the command line with a display-less application object, so --help and --version work
  * without a desktop. Returns an exit code when the process should end here.
  */
-std::optional<int> readCommandLine(int argc, char *argv[])
+struct CommandLine
+{
+    bool exitAfterFirstFrame = false;
+};
+
+std::optional<int> readCommandLine(int argc, char *argv[], CommandLine &commandLine)
 {
     QCoreApplication probe(argc, argv);
     setApplicationNames();
@@ -39,6 +45,9 @@ std::optional<int> readCommandLine(int argc, char *argv[])
     const QCommandLineOption documents(QStringLiteral("documents"),
         QStringLiteral("Use DIR as the documents folder (it holds \"Quillbay Workspaces\")."), QStringLiteral("DIR"));
     parser.addOption(documents);
+    const QCommandLineOption exitAfterFirstFrame(QStringLiteral("exit-after-first-frame"),
+        QStringLiteral("Quit as soon as the window has painted its first frame (for start-up measurements)."));
+    parser.addOption(exitAfterFirstFrame);
 
     // Options of the toolkit itself (-platform, -style ...) are taken later by the window's
     // application object, so unknown names are not an error here; a missing value is.
@@ -55,6 +64,7 @@ std::optional<int> readCommandLine(int argc, char *argv[])
             qPrintable(QCoreApplication::applicationVersion()));
         return 0;
     }
+    commandLine.exitAfterFirstFrame = parser.isSet(exitAfterFirstFrame);
     if (parser.isSet(documents)) {
         setDocumentsFolderOverride(QDir::toNativeSeparators(QDir(parser.value(documents)).absolutePath()));
     }
@@ -67,7 +77,8 @@ int runQuillbay(int argc, char *argv[])
 {
     // First of all: even the command line's answers are formatted after this.
     useApplicationLocale();
-    if (const std::optional<int> exitCode = readCommandLine(argc, argv)) {
+    CommandLine commandLine;
+    if (const std::optional<int> exitCode = readCommandLine(argc, argv, commandLine)) {
         return *exitCode;
     }
 
@@ -78,6 +89,12 @@ int runQuillbay(int argc, char *argv[])
 
     StartUp startUp;
     QObject::connect(&startUp, &StartUp::exitRequested, &app, [](int code) { QCoreApplication::exit(code); });
+    if (commandLine.exitAfterFirstFrame) {
+        QObject::connect(&startUp, &StartUp::windowShown, &app, [&startUp] {
+            QObject::connect(
+                startUp.mainWindow(), &Quillbay::firstFramePainted, qApp, [] { QCoreApplication::quit(); });
+        });
+    }
     launch(&startUp, startUp.run());
     return QApplication::exec();
 }

@@ -137,6 +137,14 @@ void Quillbay::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QColor window = palette().color(QPalette::Window);
     painter.fillRect(rect(), window.alpha() > 0 ? window : QColor::fromRgba(m_theme.background));
+    if (!m_firstFrameAnnounced) {
+        m_firstFrameAnnounced = true;
+        // Queued, so that whoever listens acts after this frame has reached the screen.
+        QTimer::singleShot(0, this, [this] {
+            m_firstFramePainted = true;
+            Q_EMIT firstFramePainted();
+        });
+    }
 }
 
 } // namespace quillbay

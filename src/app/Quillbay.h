@@ -34,7 +34,13 @@ public:
     void redraw();
 
     SnackBar *snackBar() const { return m_snackBar; }
+    /** True once `firstFramePainted` has been sent. */
+    bool hasPaintedFirstFrame() const { return m_firstFramePainted; }
     const ThemeModel &theme() const { return m_theme; }
+
+Q_SIGNALS:
+    /** Sent once, right after the window painted itself for the first time. */
+    void firstFramePainted();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -57,6 +63,8 @@ private:
     PanelDivider *m_divider = nullptr;
     ContentPanel *m_contentPanel = nullptr;
     bool m_firstFrameScheduled = false;
+    bool m_firstFrameAnnounced = false;
+    bool m_firstFramePainted = false;
 };
 
 } // namespace quillbay

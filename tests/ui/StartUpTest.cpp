@@ -67,6 +67,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_startUp.mainWindow()));
     }
 
+    void theFirstFrameIsAnnouncedOnce()
+    {
+        Quillbay *window = m_startUp.mainWindow();
+        QTRY_VERIFY(window->hasPaintedFirstFrame());
+        QSignalSpy painted(window, &Quillbay::firstFramePainted);
+        window->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(painted.count(), 0);
+    }
+
     void firstStartPreparesTheWorkspacesFolder()
     {
         const QString root = m_documents.workspacesFolder();
