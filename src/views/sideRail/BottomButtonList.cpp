@@ -16,7 +16,7 @@ BottomButtonList::BottomButtonList(QWidget *parent)
     m_settings->setToolTip(QStringLiteral("Settings"));
     auto *row = new QHBoxLayout(this);
     // Centred under the column of workspace buttons.
-    row->setContentsMargins((WorkspaceButton::size - m_settings->width()) / 2, 0, 0, 0);
+    row->setContentsMargins((WorkspaceButton::diameter - m_settings->width()) / 2, 0, 0, 0);
     row->addWidget(m_settings, 0, Qt::AlignLeft);
     connect(m_settings, &QAbstractButton::clicked, this, &BottomButtonList::settingsRequested);
 }

@@ -132,9 +132,11 @@ void SideRailButtonList::redraw()
     addRow->setContentsMargins(WorkspaceButton::leftPadding, 0, 0, 0);
     addRow->addWidget(m_addButton, 0, Qt::AlignLeft);
     // The add button's circle sits in the middle of the column of workspace buttons.
-    addRow->insertSpacing(0, (WorkspaceButton::size - m_addButton->width()) / 2);
+    addRow->insertSpacing(0, (WorkspaceButton::diameter - m_addButton->width()) / 2);
     m_column->addLayout(addRow);
     m_column->addStretch(1);
+    // Placed now rather than at the next layout pass, so the buttons stand where they are shown.
+    m_column->activate();
 }
 
 } // namespace quillbay

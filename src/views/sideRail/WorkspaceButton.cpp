@@ -35,7 +35,7 @@ WorkspaceButton::WorkspaceButton(SideRailButtonList *list, QString folder, int i
     , m_initials(WorkspaceLook::initials(m_name))
 {
     setObjectName(QStringLiteral("WorkspaceButton"));
-    setFixedSize(leftPadding + size, size);
+    setFixedSize(leftPadding + diameter, diameter);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -67,7 +67,7 @@ void WorkspaceButton::loadPicture()
         return;
     }
     // Cut once to the covering square at twice the size, so it stays sharp on dense screens.
-    const int side = size * 2;
+    const int side = diameter * 2;
     const QImage covering = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QRect square((covering.width() - side) / 2, (covering.height() - side) / 2, side, side);
     m_pixmap = QPixmap::fromImage(covering.copy(square));
@@ -76,7 +76,7 @@ void WorkspaceButton::loadPicture()
 
 QRect WorkspaceButton::circle() const
 {
-    return QRect(leftPadding, 0, size, size);
+    return QRect(leftPadding, 0, diameter, diameter);
 }
 
 QRect WorkspaceButton::activeMark() const
@@ -87,7 +87,7 @@ QRect WorkspaceButton::activeMark() const
 bool WorkspaceButton::hitButton(const QPoint &position) const
 {
     const QPointF offset = QPointF(position) - QRectF(circle()).center();
-    return offset.x() * offset.x() + offset.y() * offset.y() <= (size / 2.0) * (size / 2.0);
+    return offset.x() * offset.x() + offset.y() * offset.y() <= (diameter / 2.0) * (diameter / 2.0);
 }
 
 void WorkspaceButton::paintEvent(QPaintEvent *)

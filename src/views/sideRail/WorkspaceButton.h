@@ -26,7 +26,7 @@ class WorkspaceButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    static constexpr int size = 48;
+    static constexpr int diameter = 48;
     /** Room left of the circle: the rail's padding. */
     static constexpr int leftPadding = 8;
     static constexpr int longPressMilliseconds = 500;

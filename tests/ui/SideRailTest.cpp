@@ -1,0 +1,777 @@
+#include "views/sideRail/SideRail.h"
+#include "app/Quillbay.h"
+#include "common/TestSupport.h"
+#include "common/WidgetTestSupport.h"
+#include "platform/Paths.h"
+#include "platform/ServiceLocator.h"
+#include "services/AppConfigService.h"
+#include "services/FileManager.h"
+#include "services/ThemeService.h"
+#include "views/boardPanel/BoardPanel.h"
+#include "views/contentPanel/ContentPanel.h"
+#include "views/sideRail/AddWorkspaceButton.h"
+#include "views/sideRail/BottomButtonList.h"
+#include "views/sideRail/FilePickers.h"
+#include "views/sideRail/GlyphButton.h"
+#include "views/sideRail/SideRailButtonList.h"
+#include "views/sideRail/WorkspaceButton.h"
+#include "views/sideRail/WorkspaceDialogs.h"
+#include "views/sideRail/WorkspaceLook.h"
+#include "views/workspacePanel/WorkspacePanel.h"
+#include "widgets/dialogs/BoolDialog.h"
+#include "widgets/dialogs/InputDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quillbay;
+using namespace quillbay::test;
+
+namespace {
+
+/** Answers the rail's pickers with what the test set, and remembers what was asked. */
+class TestPickers : public FilePickers
+{
+public:
+    QString image;
+    QString folder;
+    QStringList titles;
+
+    // Copies: QCoro moves what `co_return` names, which would empty the members.
+    QCoro::Task<QString> pickImageFile(QWidget *) override
+    {
+        QString answer = image;
+        co_return answer;
+    }
+    QCoro::Task<QString> pickFolder(QWidget *, QString title) override
+    {
+        titles << title;
+        QString answer = folder;
+        co_return answer;
+    }
+};
+
+void writePicture(const QString &path, QColor colour)
+{
+    QDir().mkpath(Paths::parentOf(path));
+    QImage image(64, 40, QImage::Format_ARGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "PNG"));
+}
+
+QStringList rowsOf(const QMenu *menu)
+{
+    QStringList rows;
+    for (const QAction *action : menu->actions()) {
+        rows << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    return rows;
+}
+
+template<typename Dialog> Dialog *openDialog(QWidget *window)
+{
+    for (Dialog *dialog : window->findChildren<Dialog *>()) {
+        if (dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+/**
+ * The rail beside real workspace, board and content panels in one window, over a workspaces
+ * folder with three local workspaces (and the hidden `.config`) and two imported folders.
+ */
+class SideRailTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDocuments m_documents;
+    std::unique_ptr<QWidget> m_window;
+    SideRail *m_rail = nullptr;
+    WorkspacePanel *m_workspace = nullptr;
+    BoardPanel *m_board = nullptr;
+    ContentPanel *m_content = nullptr;
+    std::shared_ptr<TestPickers> m_pickers;
+
+    QString root() const { return m_documents.workspacesFolder(); }
+    QString local(const QString &name) const { return Paths::join(root(), name); }
+    QString outside(const QString &name) const
+    {
+        return Paths::join(Paths::join(m_documents.path(), "elsewhere"), name);
+    }
+    SideRailButtonList *list() const { return m_rail->buttonList(); }
+    QList<WorkspaceButton *> buttons() const { return list()->workspaceButtons(); }
+
+    WorkspaceButton *buttonFor(const QString &folder) const
+    {
+        for (WorkspaceButton *button : buttons()) {
+            if (button->folder() == folder) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    QStringList shownFolders() const
+    {
+        QStringList folders;
+        for (WorkspaceButton *button : buttons()) {
+            folders << button->folder();
+        }
+        return folders;
+    }
+
+    /** The local workspaces in the file manager's order, `.config` left out. */
+    QStringList localOrder() const
+    {
+        QStringList folders = FileManager::instance().localWorkspaceFolders();
+        folders.removeAll(local(".config"));
+        return folders;
+    }
+
+    void click(WorkspaceButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->circle().center()); }
+
+    QMenu *openMenu(WorkspaceButton *button)
+    {
+        QTest::mousePress(button, Qt::RightButton, {}, button->circle().center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !QTest::qWaitForWindowExposed(menu)) {
+            return nullptr;
+        }
+        return menu;
+    }
+
+    /** Opens the button's menu and clicks the entry. */
+    bool choose(WorkspaceButton *button, const QString &label)
+    {
+        QMenu *menu = openMenu(button);
+        if (!menu) {
+            return false;
+        }
+        for (QAction *action : menu->actions()) {
+            if (action->text() == label) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void refresh() { QCoro::waitFor(FileManager::instance().openAppFolder()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // An existing workspaces folder: no getting-started workspace is unpacked into it.
+        QVERIFY(QDir().mkpath(root()));
+        QCoro::waitFor(FileManager::instance().initialize());
+    }
+
+    void init()
+    {
+        QDir(root()).removeRecursively();
+        QDir(outside({})).removeRecursively();
+        for (const char *name : { "alpha", "beta", "gamma" }) {
+            QVERIFY(QDir().mkpath(local(name)));
+        }
+        QVERIFY(QDir().mkpath(outside("imported one")));
+        QVERIFY(QDir().mkpath(outside("imported two")));
+        AppConfig config;
+        config.workspacePaths = { outside("imported two"), outside("imported one") };
+        AppConfigService::instance().saveConfig(config);
+        refresh();
+
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(900, 600);
+        auto *row = new QHBoxLayout(m_window.get());
+        row->setContentsMargins(0, 8, 0, 8);
+        m_rail = new SideRail(m_window.get());
+        m_workspace = new WorkspacePanel(m_window.get());
+        m_board = new BoardPanel(m_window.get());
+        m_content = new ContentPanel(m_window.get());
+        row->addWidget(m_rail);
+        row->addWidget(m_workspace);
+        row->addWidget(m_board);
+        row->addWidget(m_content, 1);
+        m_pickers = std::make_shared<TestPickers>();
+        m_rail->setFilePickers(m_pickers);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_pickers.reset();
+    }
+
+    void listsLocalThenImportedThenTheAddButton()
+    {
+        QCOMPARE(ServiceLocator::get<SideRailButtonList>(), list());
+        const QStringList expected = localOrder() + QStringList { outside("imported two"), outside("imported one") };
+        QCOMPARE(expected.size(), 5);
+        QCOMPARE(shownFolders(), expected);
+        for (int i = 0; i < buttons().size(); ++i) {
+            WorkspaceButton *button = buttons().at(i);
+            QCOMPARE(button->index(), i);
+            QCOMPARE(button->name(), Paths::lastSegment(expected.at(i)));
+            QCOMPARE(button->size(), QSize(56, 48));
+            QVERIFY(!button->isActive());
+            if (i > 0) {
+                QCOMPARE(button->y() - buttons().at(i - 1)->y(), 48 + 8);
+            }
+        }
+        QVERIFY(list()->addButton());
+        QCOMPARE(list()->addButton()->glyphSize(), 32);
+        QVERIFY(list()->addButton()->y() > buttons().last()->y() + 48);
+        QCOMPARE(m_rail->width(), 60);
+    }
+
+    void importedPathsAreNeverFiltered()
+    {
+        AppConfigService::instance().addWorkspacePath(outside("gone"));
+        AppConfigService::instance().addWorkspacePath("/");
+        list()->redraw();
+        QCOMPARE(shownFolders().mid(3),
+            QStringList({ outside("imported two"), outside("imported one"), outside("gone"), "/" }));
+        QCOMPARE(buttons().last()->name(), QString());
+        QCOMPARE(buttons().last()->initials(), "U");
+    }
+
+    void configFolderOnlyWhenShown_data()
+    {
+        QTest::addColumn<bool>("show");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("shown") << true;
+    }
+    void configFolderOnlyWhenShown()
+    {
+        QFETCH(bool, show);
+        AppConfigService::instance().setShowConfigFiles(show);
+        list()->redraw();
+        QStringList expected = FileManager::instance().localWorkspaceFolders();
+        if (!show) {
+            expected.removeAll(local(".config"));
+        }
+        QCOMPARE(shownFolders().mid(0, expected.size()), expected);
+        QCOMPARE(buttons().size(), expected.size() + 2);
+        WorkspaceButton *config = buttonFor(local(".config"));
+        QCOMPARE(config != nullptr, show);
+        if (config) {
+            QCOMPARE(config->initials(), ".");
+        }
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("two words") << "getting started"
+                                   << "GS";
+        QTest::newRow("one word") << "notes"
+                                  << "N";
+        QTest::newRow("empty") << ""
+                               << "U";
+        QTest::newRow("only spaces") << " \t "
+                                     << "U";
+        QTest::newRow("dot folder") << ".config"
+                                    << ".";
+        QTest::newRow("runs of space, third word dropped") << "  my \t big  plan "
+                                                           << "MB";
+    }
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(WorkspaceLook::initials(name), initials);
+    }
+
+    void pictureIsTheFirstPictureFileAndRemoveImageDeletesThemAll()
+    {
+        const QString config = Paths::join(local("beta"), ".config");
+        writePicture(Paths::join(config, "a.png"), Qt::red);
+        writePicture(Paths::join(config, "workspace_image.jpg"), Qt::blue);
+        writeTestFile(Paths::join(config, ".workspace"), "{}");
+        writeTestFile(Paths::join(config, "readme.txt"), "not a picture");
+        list()->redraw();
+        QString first;
+        for (const QString &file : FileManager::instance().getFilesWithin(config)) {
+            if (file.endsWith(".png") || file.endsWith(".jpg")) {
+                first = file;
+                break;
+            }
+        }
+        WorkspaceButton *beta = buttonFor(local("beta"));
+        QCOMPARE(beta->picture(), first);
+        QVERIFY(!beta->pictureFailed());
+        QCOMPARE(buttonFor(local("alpha"))->picture(), QString());
+
+        QVERIFY(choose(beta, "Remove Image"));
+        QTRY_COMPARE(buttonFor(local("beta"))->picture(), QString());
+        QCOMPARE(filesBelow(config), QStringList({ ".workspace", "readme.txt" }));
+    }
+
+    void aPictureThatCannotBeReadFallsBackToBoldInitials()
+    {
+        writeTestFile(Paths::join(local("gamma"), ".config/broken.PNG"), "not an image");
+        list()->redraw();
+        WorkspaceButton *gamma = buttonFor(local("gamma"));
+        QCOMPARE(gamma->picture(), Paths::join(local("gamma"), ".config/broken.PNG"));
+        QVERIFY(gamma->pictureFailed());
+        QCOMPARE(gamma->initials(), "G");
+    }
+
+    void pressOpensTheWorkspaceAndMarksTheButton()
+    {
+        writeTestFile(Paths::join(local("gamma"), "notes.md"), "# notes");
+        m_board->loadBoardFolders(local("gamma"));
+        m_content->loadContent(Paths::join(local("gamma"), "notes.md"));
+        const QString target = shownFolders().at(3);
+
+        click(buttons().at(3));
+        QCOMPARE(m_workspace->loadedFolder(), target);
+        QCOMPARE(m_board->shownFolder(), QString());
+        QCOMPARE(m_content->openFile(), QString());
+        QCOMPARE(list()->activeIndex(), std::optional<int>(3));
+        for (WorkspaceButton *button : buttons()) {
+            QCOMPARE(button->isActive(), button->index() == 3);
+        }
+        QCOMPARE(buttons().at(3)->activeMark(), QRect(8 - 16, 6, 12, 36));
+
+        // The bar shows at the rail's left edge, in the on-surface colour.
+        const QImage shot = m_window->grab().toImage();
+        const QPoint barPoint = buttons().at(3)->mapTo(m_window.get(), QPoint(1, 24));
+        const QColor onSurface = m_rail->palette().color(QPalette::WindowText);
+        const QColor seen = shot.pixelColor(barPoint * shot.devicePixelRatio());
+        const QColor above = shot.pixelColor(buttons().at(3)->mapTo(m_window.get(), QPoint(1, 2)));
+        QVERIFY2(qAbs(seen.lightness() - onSurface.lightness()) < 60, qPrintable(seen.name()));
+        QVERIFY(seen != above);
+
+        // A press outside the circle, in the corner of the widget, does nothing.
+        QTest::mouseClick(buttons().at(0), Qt::LeftButton, {}, QPoint(9, 1));
+        QCOMPARE(list()->activeIndex(), std::optional<int>(3));
+
+        m_workspace->emptyWorkSpaceFolders();
+        QCOMPARE(list()->activeIndex(), std::nullopt);
+        for (WorkspaceButton *button : buttons()) {
+            QVERIFY(!button->isActive());
+        }
+    }
+
+    void theMarkStaysOnItsPosition()
+    {
+        click(buttons().at(1));
+        QVERIFY(QDir().mkpath(local("aaa")));
+        refresh();
+        QCOMPARE(list()->activeIndex(), std::optional<int>(1));
+        QVERIFY(buttons().at(1)->isActive());
+    }
+
+    void menuEntriesAndLongPress()
+    {
+        QMenu *menu = openMenu(buttons().at(0));
+        QVERIFY(menu);
+        QCOMPARE(rowsOf(menu), QStringList({ "Delete", "Rename", "---", "Add Image", "Remove Image", "Yaml to JSON" }));
+        WorkspaceButton *first = buttons().at(0);
+        const QPoint pointer = first->mapTo(m_window.get(), first->circle().center());
+        QCOMPARE(menu->pos(), m_window->mapToGlobal(pointer));
+        QPointer<QMenu> alive(menu);
+        menu->close();
+        QTRY_VERIFY(alive.isNull());
+
+        // Held down: the menu opens at the button's centre, and letting go opens nothing.
+        WorkspaceButton *second = buttons().at(1);
+        QTest::mousePress(second, Qt::LeftButton, {}, QPoint(20, 10));
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QCOMPARE(menu->pos(), m_window->mapToGlobal(second->mapTo(m_window.get(), second->circle().center())));
+        alive = menu;
+        menu->close();
+        QTRY_VERIFY(alive.isNull());
+        QTest::mouseRelease(second, Qt::LeftButton, {}, QPoint(20, 10));
+        QVERIFY(!m_workspace->hasWorkspace());
+        QCOMPARE(list()->activeIndex(), std::nullopt);
+    }
+
+    void deleteLocal_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("open, yes") << true << "Yes";
+        QTest::newRow("closed, yes") << false << "Yes";
+        QTest::newRow("open, cancel") << true << "Cancel";
+    }
+    void deleteLocal()
+    {
+        QFETCH(bool, open);
+        QFETCH(QString, answer);
+        writeTestFile(Paths::join(local("beta"), "notes.md"), "# notes");
+        if (open) {
+            click(buttonFor(local("beta")));
+            m_content->loadContent(Paths::join(local("beta"), "notes.md"));
+            m_board->loadBoardFolders(local("beta"));
+        } else {
+            click(buttonFor(local("alpha")));
+        }
+        const QString loaded = m_workspace->loadedFolder();
+        QVERIFY(choose(buttonFor(local("beta")), "Delete"));
+        BoolDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<BoolDialog>(m_window.get())));
+        QCOMPARE(dialog->titleLabel()->text(), "Are you sure buddy?");
+        QTest::mouseClick(buttonLabelled(dialog, answer), Qt::LeftButton);
+
+        const bool deleted = answer == "Yes";
+        QTRY_COMPARE(buttonFor(local("beta")) == nullptr, deleted);
+        QCOMPARE(QFileInfo::exists(local("beta")), !deleted);
+        if (deleted && open) {
+            QVERIFY(!m_workspace->hasWorkspace());
+            QCOMPARE(m_board->shownFolder(), QString());
+            QCOMPARE(m_content->openFile(), QString());
+            QCOMPARE(list()->activeIndex(), std::nullopt);
+        } else {
+            QCOMPARE(m_workspace->loadedFolder(), loaded);
+            QVERIFY(list()->activeIndex().has_value());
+        }
+    }
+
+    void deletingKeepsAnOpenWorkspaceWhoseNameMerelyStartsTheSame()
+    {
+        QVERIFY(QDir().mkpath(local("alpha2")));
+        refresh();
+        click(buttonFor(local("alpha")));
+        QVERIFY(choose(buttonFor(local("alpha2")), "Delete"));
+        BoolDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<BoolDialog>(m_window.get())));
+        QTest::mouseClick(buttonLabelled(dialog, "Yes"), Qt::LeftButton);
+        QTRY_VERIFY(!QFileInfo::exists(local("alpha2")));
+        QCOMPARE(m_workspace->loadedFolder(), local("alpha"));
+        QVERIFY(buttonFor(local("alpha"))->isActive());
+    }
+
+    void deletingEmptiesABoardShowingAFolderInside()
+    {
+        QVERIFY(QDir().mkpath(Paths::join(local("gamma"), "drafts")));
+        click(buttonFor(local("alpha")));
+        m_board->loadBoardFolders(Paths::join(local("gamma"), "drafts"));
+        QVERIFY(choose(buttonFor(local("gamma")), "Delete"));
+        BoolDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<BoolDialog>(m_window.get())));
+        QTest::mouseClick(buttonLabelled(dialog, "Yes"), Qt::LeftButton);
+        QTRY_VERIFY(!QFileInfo::exists(local("gamma")));
+        QCOMPARE(m_board->shownFolder(), QString());
+        QCOMPARE(m_workspace->loadedFolder(), local("alpha"));
+    }
+
+    void deleteImported_data()
+    {
+        QTest::addColumn<bool>("alsoFolder");
+        QTest::newRow("from the list only") << false;
+        QTest::newRow("with the folder") << true;
+    }
+    void deleteImported()
+    {
+        QFETCH(bool, alsoFolder);
+        writeTestFile(Paths::join(outside("imported one"), "keep.md"), "text");
+        click(buttonFor(outside("imported one")));
+        QVERIFY(choose(buttonFor(outside("imported one")), "Delete"));
+        DeleteWorkspaceDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<DeleteWorkspaceDialog>(m_window.get())));
+        QCOMPARE(dialog->titleLabel()->text(), "Delete Workspace");
+        QVERIFY(labelTexts(dialog).contains("Do you want to remove this workspace from the list?"));
+        QCOMPARE(dialog->alsoDeleteFolder()->text(), "Also delete the folder and its contents");
+        QVERIFY(!dialog->alsoDeleteFolder()->isChecked());
+        if (alsoFolder) {
+            QTest::mouseClick(dialog->alsoDeleteFolder(), Qt::LeftButton);
+            QVERIFY(dialog->alsoDeleteFolder()->isChecked());
+        }
+        QTest::mouseClick(buttonLabelled(dialog, "Delete"), Qt::LeftButton);
+
+        QTRY_VERIFY(buttonFor(outside("imported one")) == nullptr);
+        QCOMPARE(AppConfigService::instance().getImportedWorkspacePaths(), QStringList({ outside("imported two") }));
+        QCOMPARE(QFileInfo::exists(Paths::join(outside("imported one"), "keep.md")), !alsoFolder);
+        QCOMPARE(m_workspace->hasWorkspace(), !alsoFolder);
+    }
+
+    void cancellingTheImportedDeleteChangesNothing()
+    {
+        QVERIFY(choose(buttonFor(outside("imported two")), "Delete"));
+        DeleteWorkspaceDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<DeleteWorkspaceDialog>(m_window.get())));
+        QTest::mouseClick(dialog->alsoDeleteFolder(), Qt::LeftButton);
+        QTest::mouseClick(buttonLabelled(dialog, "Cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog<DeleteWorkspaceDialog>(m_window.get()));
+        QCOMPARE(AppConfigService::instance().getImportedWorkspacePaths().size(), 2);
+        QVERIFY(QFileInfo::exists(outside("imported two")));
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("local") << false;
+        QTest::newRow("imported") << true;
+    }
+    void rename()
+    {
+        QFETCH(bool, imported);
+        const QString folder = imported ? outside("imported two") : local("beta");
+        const QString renamed = imported ? outside("renamed") : local("renamed");
+        click(buttonFor(folder));
+        const int index = *list()->activeIndex();
+        QVERIFY(choose(buttonFor(folder), "Rename"));
+        InputDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<InputDialog>(m_window.get())));
+        QCOMPARE(dialog->titleLabel()->text(), "New folder name");
+        QCOMPARE(dialog->field()->placeholderText(), Paths::lastSegment(folder));
+        QTest::keyClicks(dialog->field(), " renamed ");
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+
+        QTRY_VERIFY(buttonFor(renamed));
+        QVERIFY(!buttonFor(folder));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(QFileInfo(renamed).isDir());
+        QCOMPARE(m_workspace->loadedFolder(), renamed);
+        if (imported) {
+            QCOMPARE(AppConfigService::instance().getImportedWorkspacePaths(),
+                QStringList({ renamed, outside("imported one") }));
+            QCOMPARE(buttonFor(renamed)->index(), index);
+            QVERIFY(buttonFor(renamed)->isActive());
+        } else {
+            QCOMPARE(AppConfigService::instance().getImportedWorkspacePaths().size(), 2);
+        }
+    }
+
+    void renameRefusesANameWithASeparator()
+    {
+        MessageCapture messages;
+        QVERIFY(choose(buttonFor(local("alpha")), "Rename"));
+        InputDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<InputDialog>(m_window.get())));
+        QTest::keyClicks(dialog->field(), "a/b");
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        QVERIFY(messages.last().isError);
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(buttonLabelled(dialog, "Cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog<InputDialog>(m_window.get()));
+        QVERIFY(QFileInfo(local("alpha")).isDir());
+        QVERIFY(!QFileInfo::exists(local("a")));
+    }
+
+    void addImageStoresThePickedFile_data()
+    {
+        QTest::addColumn<bool>("hasConfig");
+        QTest::newRow("into an existing .config") << true;
+        QTest::newRow("creating .config") << false;
+    }
+    void addImageStoresThePickedFile()
+    {
+        QFETCH(bool, hasConfig);
+        if (hasConfig) {
+            writeTestFile(Paths::join(local("alpha"), ".config/workspace_image.PNG"), "old");
+        }
+        m_pickers->image = outside("Holiday.PNG");
+        writePicture(m_pickers->image, Qt::green);
+        QVERIFY(choose(buttonFor(local("alpha")), "Add Image"));
+        const QString stored = Paths::join(local("alpha"), ".config/workspace_image.PNG");
+        QTRY_COMPARE(buttonFor(local("alpha"))->picture(), stored);
+        QCOMPARE(readTestFile(stored), readTestFile(m_pickers->image));
+        QVERIFY(!buttonFor(local("alpha"))->pictureFailed());
+    }
+
+    void addImageWithNothingPickedChangesNothing()
+    {
+        m_pickers->image.clear();
+        QVERIFY(choose(buttonFor(local("alpha")), "Add Image"));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCoreApplication::processEvents();
+        QVERIFY(!QFileInfo::exists(Paths::join(local("alpha"), ".config")));
+    }
+
+    void yamlToJsonConvertsAndOpens()
+    {
+        writeTestFile(Paths::join(local("gamma"), "ideas/list.yaml"), "- text: first\n  icon: \"💡\"\n");
+        QVERIFY(choose(buttonFor(local("gamma")), "Yaml to JSON"));
+        QCOMPARE(m_workspace->loadedFolder(), local("gamma"));
+        QVERIFY(buttonFor(local("gamma"))->isActive());
+        QTRY_VERIFY(QFileInfo::exists(Paths::join(local("gamma"), "ideas/list.ns")));
+        QTRY_VERIFY(!QFileInfo::exists(Paths::join(local("gamma"), "ideas/list.yaml")));
+        QCOMPARE(readTestFile(Paths::join(local("gamma"), "ideas/list.ns")),
+            QString::fromUtf8("[{\"text\":\"first\",\"icon\":\"💡\"}]").toUtf8());
+    }
+
+    void addWorkspaceOffersTwoTiles()
+    {
+        QTest::mouseClick(list()->addButton(), Qt::LeftButton);
+        AddWorkspaceDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<AddWorkspaceDialog>(m_window.get())));
+        QCOMPARE(dialog->titleLabel()->text(), "Add Workspace");
+        QCOMPARE(dialog->card()->width(), 300);
+        QStringList tiles;
+        for (QToolButton *tile : dialog->findChildren<QToolButton *>("AddWorkspaceTile")) {
+            tiles << tile->text();
+            QCOMPARE(tile->size(), QSize(120, 120));
+        }
+        QCOMPARE(tiles, QStringList({ "New Workspace", "Import Folder" }));
+        QVERIFY(!dialog->cancelButton()->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!openDialog<AddWorkspaceDialog>(m_window.get()));
+    }
+
+    void newWorkspace_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("created"); // empty: nothing is made
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("trimmed") << "  fresh notes "
+                                 << "fresh notes" << false << QString();
+        QTest::newRow("existing name opens it") << "beta"
+                                                << "beta" << false << QString();
+        QTest::newRow("only spaces") << "   " << QString() << true << QString();
+        QTest::newRow("separator") << "a/b" << QString() << false
+                                   << "Failed to create workspace: Exception: Invalid name: \"a/b\" must not be empty, "
+                                      "\".\", \"..\" or contain a path separator";
+        QTest::newRow("parent folder") << ".." << QString() << false
+                                       << "Failed to create workspace: Exception: Invalid name: \"..\" must not be "
+                                          "empty, \".\", \"..\" or contain a path separator";
+    }
+    void newWorkspace()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, created);
+        QFETCH(bool, staysOpen);
+        QFETCH(QString, message);
+        MessageCapture messages;
+        const QStringList before = QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        click(buttonFor(local("alpha")));
+
+        QTest::mouseClick(list()->addButton(), Qt::LeftButton);
+        AddWorkspaceDialog *choice = nullptr;
+        QTRY_VERIFY((choice = openDialog<AddWorkspaceDialog>(m_window.get())));
+        QTest::mouseClick(
+            buttonLabelled(choice, "New Workspace") ? nullptr : choice->findChildren<QToolButton *>().first(),
+            Qt::LeftButton);
+        NewWorkspaceDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<NewWorkspaceDialog>(m_window.get())));
+        QVERIFY(!openDialog<AddWorkspaceDialog>(m_window.get()));
+        QCOMPARE(dialog->titleLabel()->text(), "New Workspace");
+        QCOMPARE(dialog->field()->placeholderText(), "Enter workspace name");
+        QTRY_VERIFY(dialog->field()->hasFocus());
+        QTest::keyClicks(dialog->field(), typed);
+        QTest::mouseClick(buttonLabelled(dialog, "Create"), Qt::LeftButton);
+
+        if (staysOpen) {
+            QVERIFY(dialog->isVisible());
+            QTest::mouseClick(buttonLabelled(dialog, "Cancel"), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!openDialog<NewWorkspaceDialog>(m_window.get()));
+        if (created.isEmpty()) {
+            QCOMPARE(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), before);
+            QCOMPARE(m_workspace->loadedFolder(), local("alpha"));
+            QTRY_COMPARE(messages.last().text, message);
+            QCOMPARE(messages.last().isError, !message.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(m_workspace->loadedFolder(), local(created));
+        QVERIFY(buttonFor(local(created)));
+        // The mark stays where it was.
+        QCOMPARE(list()->activeIndex(), std::optional<int>(localOrder().indexOf(local("alpha"))));
+    }
+
+    void importFolderAddsItOnce()
+    {
+        m_pickers->folder = outside("project");
+        QVERIFY(QDir().mkpath(m_pickers->folder));
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(list()->addButton(), Qt::LeftButton);
+            AddWorkspaceDialog *choice = nullptr;
+            QTRY_VERIFY((choice = openDialog<AddWorkspaceDialog>(m_window.get())));
+            QTest::mouseClick(choice->findChildren<QToolButton *>().last(), Qt::LeftButton);
+            QTRY_COMPARE(m_pickers->titles.size(), round + 1);
+            QTRY_VERIFY(buttonFor(outside("project")));
+        }
+        QCOMPARE(m_pickers->titles, QStringList(2, "Select a folder to import as workspace"));
+        QCOMPARE(shownFolders().count(outside("project")), 1);
+        QCOMPARE(shownFolders().last(), outside("project"));
+        QCOMPARE(AppConfigService::instance().getImportedWorkspacePaths().count(outside("project")), 1);
+        QVERIFY(!m_workspace->hasWorkspace());
+    }
+
+    void theGearAsksForTheSettings()
+    {
+        QSignalSpy requested(m_rail->bottomList(), &BottomButtonList::settingsRequested);
+        GlyphButton *gear = m_rail->bottomList()->settingsButton();
+        QCOMPARE(gear->glyphSize(), 24);
+        QVERIFY(gear->mapTo(m_rail, QPoint(0, gear->height())).y() <= m_rail->height() - 8);
+        QTest::mouseClick(gear, Qt::LeftButton);
+        QCOMPARE(requested.count(), 1);
+    }
+
+    void theRailScrollsWhenTooTall()
+    {
+        for (int i = 0; i < 14; ++i) {
+            QVERIFY(QDir().mkpath(local(QStringLiteral("more %1").arg(i))));
+        }
+        refresh();
+        QTRY_VERIFY(list()->scrollArea()->verticalScrollBar()->maximum() > 0);
+    }
+
+    /** The real window lists the workspaces in its rail after its first frame. */
+    void theWindowShowsTheRail()
+    {
+        cleanup();
+        writePicture(Paths::join(local("beta"), ".config/workspace_image.png"), QColor(0x3F, 0x8E, 0xD8));
+        {
+            QPainter painter;
+            QImage image(96, 96, QImage::Format_ARGB32);
+            QLinearGradient gradient(0, 0, 96, 96);
+            gradient.setColorAt(0, QColor(0xFF, 0xB3, 0x47));
+            gradient.setColorAt(1, QColor(0xD8, 0x3F, 0x87));
+            painter.begin(&image);
+            painter.fillRect(image.rect(), gradient);
+            painter.setBrush(Qt::white);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPoint(62, 34), 14, 14);
+            painter.end();
+            QVERIFY(image.save(Paths::join(local("beta"), ".config/workspace_image.png")));
+        }
+        QVERIFY(QDir().mkpath(local("getting started")));
+        ThemeService::instance().initialize();
+        if (!ServiceLocator::isRegistered<ThemeService>()) {
+            ServiceLocator::registerInstance<ThemeService>(&ThemeService::instance());
+        }
+        Quillbay window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *rail = window.findChild<SideRail *>();
+        QVERIFY(rail);
+        QTRY_VERIFY(rail->buttonList()->workspaceButtons().size() == 6);
+        auto *beta = rail->buttonList()->workspaceButtons().at(localOrder().indexOf(local("beta")));
+        QVERIFY(!beta->picture().isEmpty());
+        QTest::mouseClick(beta, Qt::LeftButton, {}, beta->circle().center());
+        QCOMPARE(ServiceLocator::get<WorkspacePanel>()->loadedFolder(), local("beta"));
+        const QString shots = qEnvironmentVariable("QUILLBAY_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QVERIFY(window.grab().save(Paths::join(shots, "side-rail.png")));
+        }
+    }
+};
+
+QTEST_MAIN(SideRailTest)
+
+#include "SideRailTest.moc"
