@@ -769,6 +769,14 @@ private Q_SLOTS:
         if (!shots.isEmpty()) {
             QVERIFY(window.grab().save(Paths::join(shots, "side-rail.png")));
         }
+        QTest::mouseClick(rail->buttonList()->addButton(), Qt::LeftButton);
+        AddWorkspaceDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<AddWorkspaceDialog>(&window)));
+        QCOMPARE(dialog->geometry(), window.rect());
+        if (!shots.isEmpty()) {
+            QVERIFY(window.grab().save(Paths::join(shots, "side-rail-add-workspace.png")));
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
     }
 };
 

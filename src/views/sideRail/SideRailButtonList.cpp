@@ -135,8 +135,12 @@ void SideRailButtonList::redraw()
     addRow->insertSpacing(0, (WorkspaceButton::diameter - m_addButton->width()) / 2);
     m_column->addLayout(addRow);
     m_column->addStretch(1);
-    // Placed now rather than at the next layout pass, so the buttons stand where they are shown.
+    // Placed and shown now rather than at the next layout pass, so a redraw shows at once.
     m_column->activate();
+    for (WorkspaceButton *button : std::as_const(m_buttons)) {
+        button->show();
+    }
+    m_addButton->show();
 }
 
 } // namespace quillbay
