@@ -4,6 +4,7 @@
 #include "common/WidgetTestSupport.h"
 #include "platform/Paths.h"
 #include "platform/ServiceLocator.h"
+#include "platform/Tasks.h"
 #include "services/AppConfigService.h"
 #include "services/FileManager.h"
 #include "services/ThemeService.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -729,6 +731,55 @@ private Q_SLOTS:
         }
         refresh();
         QTRY_VERIFY(list()->scrollArea()->verticalScrollBar()->maximum() > 0);
+    }
+
+    void theDesktopPickersAnswerWithoutANestedLoop_data()
+    {
+        QTest::addColumn<bool>("image");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("folder chosen") << false << true;
+        QTest::newRow("folder cancelled") << false << false;
+        QTest::newRow("image chosen") << true << true;
+        QTest::newRow("image cancelled") << true << false;
+    }
+    void theDesktopPickersAnswerWithoutANestedLoop()
+    {
+        QFETCH(bool, image);
+        QFETCH(bool, accept);
+        const QString chosen = image ? outside("photo.png") : outside("imported one");
+        if (image) {
+            writePicture(chosen, Qt::red);
+        }
+        auto answer = std::make_shared<std::optional<QString>>();
+        const auto pick
+            = [](QWidget *parent, bool forImage, std::shared_ptr<std::optional<QString>> into) -> QCoro::Task<void> {
+            DesktopFilePickers pickers;
+            QString path;
+            if (forImage) {
+                path = co_await pickers.pickImageFile(parent);
+            } else {
+                path = co_await pickers.pickFolder(parent, "Pick one");
+            }
+            *into = path;
+        };
+        launch(m_window.get(), pick(m_rail, image, answer));
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<QFileDialog>(m_window.get())));
+        QCOMPARE(dialog->fileMode(), image ? QFileDialog::ExistingFile : QFileDialog::Directory);
+        if (!image) {
+            QCOMPARE(dialog->windowTitle(), "Pick one");
+        }
+        QVERIFY(!answer->has_value());
+        if (accept) {
+            dialog->setDirectory(Paths::parentOf(chosen));
+            dialog->selectFile(chosen);
+            // Through the base: the file dialog keeps its own done() protected.
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        } else {
+            dialog->reject();
+        }
+        QTRY_VERIFY(answer->has_value());
+        QCOMPARE(**answer, accept ? chosen : QString());
     }
 
     /** The real window lists the workspaces in its rail after its first frame. */
