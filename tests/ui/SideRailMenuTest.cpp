@@ -133,6 +133,8 @@ private Q_SLOTS:
         const QString folder = imported ? outside("imported two") : local("beta");
         const QString renamed = imported ? outside("renamed") : local("renamed");
         click(buttonFor(folder));
+        writeTestFile(Paths::join(folder, "open.md"), "# open");
+        m_content->loadContent(Paths::join(folder, "open.md"));
         const int index = *list()->activeIndex();
         QVERIFY(choose(buttonFor(folder), "Rename"));
         InputDialog *dialog = nullptr;
@@ -147,6 +149,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(QFileInfo(renamed).isDir());
         QCOMPARE(m_workspace->loadedFolder(), renamed);
+        // The open file's path is gone; an editor left on it would save to a folder that moved.
+        QCOMPARE(m_content->openFile(), QString());
         if (imported) {
             QCOMPARE(AppConfigService::instance().getImportedWorkspacePaths(),
                 QStringList({ renamed, outside("imported one") }));
@@ -206,6 +210,7 @@ private Q_SLOTS:
     void yamlToJsonConvertsAndOpens()
     {
         writeTestFile(Paths::join(local("gamma"), "ideas/list.yaml"), "- text: first\n  icon: \"💡\"\n");
+        QSignalSpy changed(m_workspace, &WorkspacePanel::workspaceChanged);
         QVERIFY(choose(buttonFor(local("gamma")), "Yaml to JSON"));
         QCOMPARE(m_workspace->loadedFolder(), local("gamma"));
         QVERIFY(buttonFor(local("gamma"))->isActive());
@@ -213,6 +218,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFileInfo::exists(Paths::join(local("gamma"), "ideas/list.yaml")));
         QCOMPARE(readTestFile(Paths::join(local("gamma"), "ideas/list.ns")),
             QString::fromUtf8("[{\"text\":\"first\",\"icon\":\"💡\"}]").toUtf8());
+        // Opened at once, then listed again once the new note file exists.
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(m_workspace->loadedFolder(), local("gamma"));
     }
 };
 
