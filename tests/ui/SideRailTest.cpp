@@ -410,6 +410,15 @@ private Q_SLOTS:
             QVERIFY(window.grab().save(Paths::join(shots, "side-rail-add-workspace.png")));
         }
         QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!openDialog<AddWorkspaceDialog>(&window));
+
+        // The imported workspace's own delete question, in the window's theme; Escape closes it.
+        DeleteWorkspaceDialog *remove = DeleteWorkspaceDialog::show(&window);
+        if (!shots.isEmpty()) {
+            QVERIFY(window.grab().save(Paths::join(shots, "side-rail-delete-workspace.png")));
+        }
+        QTest::keyClick(remove, Qt::Key_Escape);
+        QTRY_VERIFY(!openDialog<DeleteWorkspaceDialog>(&window));
     }
 };
 

@@ -30,6 +30,8 @@ DeleteWorkspaceDialog::DeleteWorkspaceDialog(QWidget *host)
     : DialogOverlay(host, QStringLiteral("Delete Workspace"), QStringLiteral("Delete"))
 {
     setObjectName(QStringLiteral("DeleteWorkspaceDialog"));
+    // Wide enough for the question on one line.
+    card()->setMinimumWidth(420);
     auto *question = new QLabel(QStringLiteral("Do you want to remove this workspace from the list?"), card());
     question->setWordWrap(true);
     m_alsoDelete = new QCheckBox(QStringLiteral("Also delete the folder and its contents"), card());
