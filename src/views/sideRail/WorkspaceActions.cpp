@@ -1,0 +1,259 @@
+#include "views/sideRail/WorkspaceActions.h"
+
+#include "platform/Background.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
+#include "platform/ServiceLocator.h"
+#include "platform/Tasks.h"
+#include "services/AppConfigService.h"
+#include "services/FileManager.h"
+#include "services/JsonService.h"
+#include "services/files/FileOperations.h"
+#include "views/boardPanel/BoardPanel.h"
+#include "views/contentPanel/ContentPanel.h"
+#include "views/sideRail/FilePickers.h"
+#include "views/sideRail/SideRailButtonList.h"
+#include "views/sideRail/WorkspaceDialogs.h"
+#include "views/sideRail/WorkspaceLook.h"
+#include "views/workspacePanel/WorkspacePanel.h"
+#include "widgets/dialogs/BoolDialog.h"
+#include "widgets/dialogs/InputDialog.h"
+
+#include <QPointer>
+
+namespace quillbay::WorkspaceActions {
+
+namespace {
+
+template<typename Panel> Panel *panel()
+{
+    return ServiceLocator::isRegistered<Panel>() ? ServiceLocator::get<Panel>() : nullptr;
+}
+
+bool overlaps(const QString &a, const QString &b)
+{
+    return isSameOrInside(a, b) || isSameOrInside(b, a);
+}
+
+bool isImported(const QString &folder)
+{
+    return AppConfigService::instance().getImportedWorkspacePaths().contains(folder);
+}
+
+/**
+ * Runs a change that takes a typed name. A name the file manager refuses (a separator, "." or
+ * "..") is the user's typing, not a fault: it is shown in red and the change is dropped. Returns
+ * whether the change ran; every other failure is passed on.
+ */
+template<typename Change> bool withTypedName(const QString &what, Change change)
+{
+    try {
+        change();
+    } catch (const Exception &error) {
+        if (error.kind() != ErrorKind::InvalidInput) {
+            throw;
+        }
+        FileManager::showSnackBar(QStringLiteral("Failed to %1: %2").arg(what, errorText(error)), true);
+        return false;
+    }
+    return true;
+}
+
+/** After a rename: the panels that showed the old folder follow it to its new place. */
+void followRename(const QString &oldFolder, const QString &newFolder)
+{
+    if (BoardPanel *board = panel<BoardPanel>(); board && isSameOrInside(board->shownFolder(), oldFolder)) {
+        board->emptyBoardFolders();
+    }
+    if (ContentPanel *content = panel<ContentPanel>(); content && isSameOrInside(content->openFile(), oldFolder)) {
+        content->clearContent();
+    }
+    if (WorkspacePanel *workspace = panel<WorkspacePanel>(); workspace && workspace->loadedFolder() == oldFolder) {
+        workspace->loadWorkSpaceFolders(newFolder);
+    }
+}
+
+} // namespace
+
+bool isSameOrInside(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty()) {
+        return false;
+    }
+    if (path == folder) {
+        return true;
+    }
+    const QString prefix = folder.endsWith(Paths::separator()) ? folder : folder + Paths::separator();
+    return path.startsWith(prefix);
+}
+
+void openWorkspace(SideRailButtonList *list, const QString &folder, int index)
+{
+    // The comparison with the sync server for synchronised workspaces joins here once the sync
+    // client exists.
+    if (WorkspacePanel *workspace = panel<WorkspacePanel>()) {
+        workspace->loadWorkSpaceFolders(folder);
+    }
+    if (BoardPanel *board = panel<BoardPanel>()) {
+        board->emptyBoardFolders();
+    }
+    if (ContentPanel *content = panel<ContentPanel>()) {
+        content->clearContent();
+    }
+    list->setActiveIndex(index);
+}
+
+void deleteWorkspaceFolder(const QString &folder)
+{
+    // Both ways round: a panel may show the workspace, a folder inside it, or a folder holding it.
+    if (BoardPanel *board = panel<BoardPanel>(); board && overlaps(board->shownFolder(), folder)) {
+        board->emptyBoardFolders();
+    }
+    if (WorkspacePanel *workspace = panel<WorkspacePanel>();
+        workspace && workspace->hasWorkspace() && overlaps(workspace->loadedFolder(), folder)) {
+        if (ContentPanel *content = panel<ContentPanel>()) {
+            content->clearContent();
+        }
+        if (BoardPanel *board = panel<BoardPanel>()) {
+            board->emptyBoardFolders();
+        }
+        workspace->emptyWorkSpaceFolders();
+    }
+    // Straight to the disk: a synchronised workspace stays on the server.
+    FileOperations::remove(folder);
+}
+
+QCoro::Task<void> deleteWorkspace(SideRailButtonList *list, Target target)
+{
+    if (isImported(target.folder)) {
+        const std::optional<bool> alsoDeleteFolder = co_await whileAlive(list, DeleteWorkspaceDialog::ask(list));
+        if (!alsoDeleteFolder) {
+            co_return;
+        }
+        if (*alsoDeleteFolder) {
+            deleteWorkspaceFolder(target.folder);
+            co_await whileAlive(list, FileManager::instance().openAppFolder());
+        }
+        AppConfigService::instance().removeWorkspacePath(target.folder);
+        list->redraw();
+        co_return;
+    }
+    const std::optional<bool> sure = co_await whileAlive(
+        list, BoolDialog::ask(list, QStringLiteral("Are you sure buddy?"), QStringLiteral("Yes")));
+    if (!sure.value_or(false)) {
+        co_return;
+    }
+    deleteWorkspaceFolder(target.folder);
+    co_await whileAlive(list, FileManager::instance().openAppFolder());
+}
+
+QCoro::Task<void> renameWorkSpace(SideRailButtonList *list, Target target)
+{
+    const std::optional<QString> name
+        = co_await whileAlive(list, InputDialog::ask(list, QStringLiteral("New folder name"), target.name));
+    if (!name) {
+        co_return;
+    }
+    const bool imported = isImported(target.folder);
+    QString renamed;
+    const auto rename = [&] { renamed = FileManager::instance().renameFileEntity(target.folder, *name); };
+    if (!withTypedName(QStringLiteral("rename workspace"), rename) || renamed == target.folder) {
+        co_return;
+    }
+    if (imported) {
+        // The renamed folder keeps its place in the list (and so its mark) instead of vanishing.
+        AppConfig config = AppConfigService::instance().getConfig();
+        for (QString &path : config.workspacePaths) {
+            if (path == target.folder) {
+                path = renamed;
+            }
+        }
+        AppConfigService::instance().saveConfig(config);
+        followRename(target.folder, renamed);
+        list->redraw();
+        co_return;
+    }
+    followRename(target.folder, renamed);
+    co_await whileAlive(list, FileManager::instance().openAppFolder());
+}
+
+QCoro::Task<void> addWorkspaceImage(SideRailButtonList *list, Target target)
+{
+    const std::shared_ptr<FilePickers> pickers = list->filePickers();
+    const QString picked = co_await whileAlive(list, pickers->pickImageFile(list));
+    if (picked.isEmpty()) {
+        co_return;
+    }
+    if (FileManager::instance().getConfigFolder(target.folder).isEmpty()) {
+        FileManager::instance().addNewFolderWithin(target.folder, QStringLiteral(".config"));
+    }
+    const QString stored = Paths::join(Paths::join(target.folder, QStringLiteral(".config")),
+        QStringLiteral("workspace_image") + Paths::extension(picked));
+    const auto copy = [picked, stored] { writeFileAtomically(stored, readWholeFile(picked)); };
+    co_await whileAlive(list, runInBackground(copy));
+    co_await whileAlive(list, FileManager::instance().openAppFolder());
+}
+
+void removeWorkspaceImage(SideRailButtonList *list, Target target)
+{
+    const QString config = FileManager::instance().getConfigFolder(target.folder);
+    if (config.isEmpty()) {
+        return;
+    }
+    QStringList pictures;
+    for (const QString &file : FileManager::instance().getFilesWithin(config)) {
+        if (WorkspaceLook::isPictureFile(file)) {
+            pictures << file;
+        }
+    }
+    if (pictures.isEmpty()) {
+        return;
+    }
+    for (const QString &file : std::as_const(pictures)) {
+        FileOperations::remove(file);
+    }
+    launch(list, FileManager::instance().openAppFolder());
+}
+
+void yamlToJson(SideRailButtonList *list, Target target)
+{
+    const QString folder = target.folder;
+    const auto migrate = [folder] { return JsonService::instance().migrateYamlToJson(folder); };
+    const auto migrateThenRelist = [](QCoro::Task<QStringList> migration, QString migrated) -> QCoro::Task<void> {
+        co_await std::move(migration);
+        // The tree read the folder before the new note files were written.
+        if (WorkspacePanel *workspace = panel<WorkspacePanel>(); workspace && workspace->loadedFolder() == migrated) {
+            workspace->reloadWorkSpace();
+        }
+    };
+    launch(list, migrateThenRelist(runInBackground(migrate), folder));
+    openWorkspace(list, target.folder, target.index);
+}
+
+QCoro::Task<void> addNewWorkspace(SideRailButtonList *list, QString name)
+{
+    FileManager &files = FileManager::instance();
+    const auto create = [&files, &name] { files.addNewWorkspaceFolder(name); };
+    if (!withTypedName(QStringLiteral("create workspace"), create)) {
+        co_return;
+    }
+    co_await whileAlive(list, files.openAppFolder());
+    if (WorkspacePanel *workspace = panel<WorkspacePanel>()) {
+        workspace->loadWorkSpaceFolders(Paths::join(files.getWorkSpaceRootPath(), name));
+    }
+}
+
+QCoro::Task<void> importFolder(SideRailButtonList *list)
+{
+    const std::shared_ptr<FilePickers> pickers = list->filePickers();
+    const QString folder = co_await whileAlive(
+        list, pickers->pickFolder(list, QStringLiteral("Select a folder to import as workspace")));
+    if (folder.isEmpty()) {
+        co_return;
+    }
+    AppConfigService::instance().addWorkspacePath(folder);
+    list->redraw();
+}
+
+} // namespace quillbay::WorkspaceActions

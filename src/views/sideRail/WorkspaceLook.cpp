@@ -1,0 +1,45 @@
+#include "views/sideRail/WorkspaceLook.h"
+
+#include "platform/Paths.h"
+#include "services/FileManager.h"
+
+#include <QStringList>
+
+namespace quillbay::WorkspaceLook {
+
+QString initials(const QString &name)
+{
+    QString text = name.toUpper().simplified();
+    if (text.isEmpty()) {
+        text = QStringLiteral("UNTITLED");
+    }
+    QString result;
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        result += words.at(i).left(1);
+    }
+    return result;
+}
+
+bool isPictureFile(const QString &path)
+{
+    static const QStringList extensions { QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
+        QStringLiteral(".gif"), QStringLiteral(".bmp") };
+    return extensions.contains(Paths::extension(path).toLower());
+}
+
+QString picture(const QString &folder)
+{
+    const QString config = FileManager::instance().getConfigFolder(folder);
+    if (config.isEmpty()) {
+        return {};
+    }
+    for (const QString &file : FileManager::instance().getFilesWithin(config)) {
+        if (isPictureFile(file)) {
+            return file;
+        }
+    }
+    return {};
+}
+
+} // namespace quillbay::WorkspaceLook
