@@ -163,6 +163,27 @@ private Q_SLOTS:
         }
     }
 
+    void aDraggedRowRestingOnAFolderOpensIt()
+    {
+        const QString root = workspace({ "dir/a.md", "b.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *dir = folderRow(ui.window.get(), root + "/dir");
+        const auto data = rowData(root + "/b.md");
+        QVERIFY(deliverDrag(dir->row(), data.get(), false));
+        QTRY_VERIFY(dir->isExpandedFlag());
+    }
+
+    void theDragChipShowsIconAndNameOnTheContainerColour()
+    {
+        const QString name = QStringLiteral("a rather long name");
+        const QPixmap chip = TreeItemUtils::dragChip(QIcon(), name, 1.0);
+        QVERIFY(chip.width() > QFontMetrics(QFont()).horizontalAdvance(name));
+        const QImage image = chip.toImage();
+        QCOMPARE(image.pixelColor(6, chip.height() / 2), customColors().containerColor1);
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // rounded corners
+    }
+
     void theOpenFileStaysSelectedAndFollowsTheContentPanel()
     {
         const QString root = workspace({ "a.md", "b.md" });

@@ -129,10 +129,28 @@ bool HoverableContainer::acceptsData(const QMimeData *mime) const
 
 void HoverableContainer::dragEnterEvent(QDragEnterEvent *event)
 {
+    // A row dragged over this one counts as the pointer resting on it (Qt sends no enter events
+    // during a drag), so a folder still opens under a dragged row.
+    if (TreeItemUtils::entityOf(event->mimeData()) && !m_hovered) {
+        m_hovered = true;
+        m_dragHover = true;
+        update();
+        onHoverChanged(true);
+    }
     if (acceptsData(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
+    }
+}
+
+void HoverableContainer::endDragHover()
+{
+    if (m_dragHover) {
+        m_dragHover = false;
+        m_hovered = false;
+        update();
+        onHoverChanged(false);
     }
 }
 
@@ -152,6 +170,7 @@ void HoverableContainer::dragMoveEvent(QDragMoveEvent *event)
 void HoverableContainer::dragLeaveEvent(QDragLeaveEvent *event)
 {
     QWidget::dragLeaveEvent(event);
+    endDragHover();
     if (m_highlighted) {
         setHighlighted(false);
         onDesktopDragLeft();
@@ -161,6 +180,7 @@ void HoverableContainer::dragLeaveEvent(QDragLeaveEvent *event)
 void HoverableContainer::dropEvent(QDropEvent *event)
 {
     const QMimeData *mime = event->mimeData();
+    endDragHover();
     if (!acceptsData(mime)) {
         event->ignore();
         return;

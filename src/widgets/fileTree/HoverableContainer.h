@@ -57,12 +57,14 @@ protected:
 
 private:
     bool acceptsData(const QMimeData *data) const;
+    void endDragHover();
 
     bool m_selected = false;
     bool m_hovered = false;
     bool m_highlighted = false;
     bool m_pressed = false;
     bool m_dragging = false;
+    bool m_dragHover = false; ///< the hover comes from a dragged row, not the pointer
     QPoint m_pressPoint;
 };
 

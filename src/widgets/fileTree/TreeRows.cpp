@@ -4,6 +4,7 @@
 #include "widgets/fileTree/FolderTreeItem.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace quillbay {
@@ -59,9 +60,13 @@ void TreeRows::clear()
 
 QList<QWidget *> TreeRows::rows() const
 {
+    QSet<const QWidget *> live;
+    for (const QPointer<QWidget> &row : m_rows) {
+        live.insert(row.data());
+    }
     QList<QWidget *> result;
     for (int i = 0; i < m_layout->count(); ++i) {
-        if (QWidget *widget = m_layout->itemAt(i)->widget(); widget != nullptr && m_rows.values().contains(widget)) {
+        if (QWidget *widget = m_layout->itemAt(i)->widget(); widget != nullptr && live.contains(widget)) {
             result.append(widget);
         }
     }
