@@ -88,6 +88,17 @@ private Q_SLOTS:
         QVERIFY(again != nullptr);
         QVERIFY(again->isExpandedFlag());
         QTRY_VERIFY(fileRow(again, root + "/Zeta/a.txt") != nullptr);
+
+        // A new entry takes its place among the kept rows, on screen too.
+        writeTestFile(root + "/Alpha.md", "text\n");
+        ui.panel->reloadWorkSpace();
+        QStringList shown;
+        for (QWidget *row : tree->rows()) {
+            auto *file = qobject_cast<FileTreeItem *>(row);
+            shown.append(file != nullptr ? file->shownName() : qobject_cast<FolderTreeItem *>(row)->folder());
+        }
+        QCOMPARE(shown, (QStringList { root + "/Zeta", "Alpha", "B", "alpha" }));
+        QVERIFY(tree->rows().first() == again);
     }
 
     void searchKeepsTheFoldersOnTheWayOpened()
