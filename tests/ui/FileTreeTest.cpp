@@ -331,6 +331,21 @@ private Q_SLOTS:
         }
     }
 
+    void aLongPressOpensTheRowMenu()
+    {
+        const QString root = workspace({ "notes.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FileTreeItem *row = fileRow(ui.window.get(), root + "/notes.md");
+        QTest::mousePress(row, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QCOMPARE(menuRows(openMenu()).last(), QStringLiteral("Open As:"));
+        QCOMPARE(openMenu()->pos(), ui.window->mapToGlobal(row->mapTo(ui.window.get(), row->rect().center())));
+        openMenu()->close();
+        QTest::mouseRelease(row, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QCOMPARE(ui.content->openFile(), QString()); // the press was not a click
+    }
+
     void openAsOffersEveryKindButUnsupported()
     {
         const QString root = workspace({ "story.txt" });

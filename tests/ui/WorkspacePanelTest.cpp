@@ -151,6 +151,20 @@ private Q_SLOTS:
         QTRY_COMPARE(rootNames(ui.panel->body()->tree()), (QStringList { "made", "a.md" }));
     }
 
+    void aLongPressOnTheBodyOpensTheBackgroundMenuAtItsCentre()
+    {
+        const QString root = makeWorkspace(m_documents.path(), "ws", {});
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QWidget *area = ui.panel->body()->dropArea();
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QCOMPARE(menuRows(openMenu()).last(), QStringLiteral("Paste"));
+        QCOMPARE(openMenu()->pos(), area->mapToGlobal(area->rect().center()));
+        openMenu()->close();
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+
     void theAddMenuNeedsAWorkspace()
     {
         MessageCapture messages;

@@ -15,12 +15,15 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillbay {
@@ -79,6 +82,11 @@ public:
         m_empty->setStyleSheet(QStringLiteral("color: grey; font-style: italic;"));
         layout->addWidget(m_empty);
         layout->addStretch(1);
+        m_longPress = new QTimer(this);
+        m_longPress->setSingleShot(true);
+        m_longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+        connect(
+            m_longPress, &QTimer::timeout, this, [this] { m_body->onRightClick(mapTo(window(), rect().center())); });
     }
 
     void setState(const QString &folder, bool isEmpty)
@@ -105,7 +113,14 @@ protected:
     {
         if (event->button() == Qt::RightButton) {
             m_body->onRightClick(mapTo(window(), event->position().toPoint()));
+        } else if (event->button() == Qt::LeftButton) {
+            m_longPress->start();
         }
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_longPress->stop();
         event->accept();
     }
     void dragEnterEvent(QDragEnterEvent *event) override
@@ -171,6 +186,7 @@ private:
     WorkspaceBody *m_body = nullptr;
     QString m_folder;
     QLabel *m_empty = nullptr;
+    QTimer *m_longPress = nullptr;
     bool m_desktopDrag = false;
     bool m_rowDrag = false;
 };

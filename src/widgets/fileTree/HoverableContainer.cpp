@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleHints>
+#include <QTimer>
 
 namespace quillbay {
 
@@ -19,6 +22,14 @@ HoverableContainer::HoverableContainer(QWidget *parent)
     setAcceptDrops(true);
     setFixedHeight(rowHeight);
     setCursor(Qt::PointingHandCursor);
+    m_longPress = new QTimer(this);
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        // Held without moving: the menu instead of a click.
+        m_pressed = false;
+        onRightClick(mapTo(window(), rect().center()));
+    });
 }
 
 void HoverableContainer::setSelected(bool selected)
@@ -91,6 +102,7 @@ void HoverableContainer::mousePressEvent(QMouseEvent *event)
         m_pressed = true;
         m_dragging = false;
         m_pressPoint = event->position().toPoint();
+        m_longPress->start();
     }
     event->accept();
 }
@@ -105,11 +117,13 @@ void HoverableContainer::mouseMoveEvent(QMouseEvent *event)
     }
     m_dragging = true;
     m_pressed = false;
+    m_longPress->stop();
     onDragStart(m_pressPoint);
 }
 
 void HoverableContainer::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_longPress->stop();
     const bool click = m_pressed && !m_dragging && event->button() == Qt::LeftButton;
     m_pressed = false;
     m_dragging = false;

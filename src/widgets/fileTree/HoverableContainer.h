@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 
+class QTimer;
+
 namespace quillbay {
 
 /**
@@ -31,7 +33,8 @@ public:
 
 protected:
     virtual void onClick(Qt::KeyboardModifiers) { }
-    /** `windowPoint` is in the window's coordinates, where menus open. */
+    /** A right click, or a long press (at the row's centre); `windowPoint` is in the window's
+     *  coordinates, where menus open. */
     virtual void onRightClick(QPoint) { }
     virtual void onHoverChanged(bool) { }
     /** The row is dragged from `grabOffset`; runs the drag. */
@@ -66,6 +69,7 @@ private:
     bool m_dragging = false;
     bool m_dragHover = false; ///< the hover comes from a dragged row, not the pointer
     QPoint m_pressPoint;
+    QTimer *m_longPress = nullptr;
 };
 
 } // namespace quillbay
