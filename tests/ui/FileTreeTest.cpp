@@ -101,6 +101,18 @@ private Q_SLOTS:
         QVERIFY(tree->rows().first() == again);
     }
 
+    void aFolderThatCannotBeListedSaysSo()
+    {
+        const QString root = workspace({ "gone/a.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *gone = folderRow(ui.window.get(), root + "/gone");
+        QVERIFY(QDir(root + "/gone").removeRecursively()); // removed by another program
+        QTest::mouseClick(gone->row(), Qt::LeftButton);
+        QTRY_COMPARE(
+            gone->nested()->message(), QStringLiteral("Error: Exception: Cannot list folder %1/gone").arg(root));
+    }
+
     void searchKeepsTheFoldersOnTheWayOpened()
     {
         const QString root = workspace({ "docs/deep/mynotes.ns", "notes/shopping.txt", "readme.md" });

@@ -220,6 +220,19 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.panel->body()->tree()->files().contains(root + "/f.txt"));
     }
 
+    void aWorkspaceFileDroppedBackOnTheBodySurvives()
+    {
+        const QString root = makeWorkspace(m_documents.path(), "ws", {});
+        writeTestFile(root + "/a.md", "precious\n");
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QSignalSpy reloaded(ui.panel, &WorkspacePanel::workspaceChanged);
+        const auto data = desktopData({ root + "/a.md" });
+        QVERIFY(deliverDrag(ui.panel->body()->dropArea(), data.get()));
+        QTRY_COMPARE(reloaded.count(), 1);
+        QCOMPARE(readTestFile(root + "/a.md"), QByteArray("precious\n"));
+    }
+
     void toogleBoardPanelOpensAndShutsTheBoard()
     {
         TreeWindow ui;

@@ -7,6 +7,7 @@
 #include "services/FileManager.h"
 #include "widgets/fileTree/FileTreeUtils.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -62,6 +63,11 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
     const QString folder = m_folder;
     const bool showConfigFiles = AppConfigService::instance().getShowConfigFiles();
     const auto work = [folder, query, showConfigFiles] {
+        // The listing itself gives nothing for a folder it cannot read; say why instead.
+        const QFileInfo info(folder);
+        if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot list folder %1").arg(folder));
+        }
         return FileTreeUtils::sortAndFilterEntities(
             FileManager::instance().getAllWithin(folder), query, showConfigFiles);
     };
