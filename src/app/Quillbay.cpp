@@ -13,6 +13,7 @@
 #include "views/editors/BuiltInEditors.h"
 #include "views/sideRail/SideRail.h"
 #include "views/workspacePanel/WorkspacePanel.h"
+#include "widgets/fileTree/FileTreeSliver.h"
 #include "widgets/PanelDivider.h"
 #include "widgets/common/SnackBar.h"
 
@@ -66,6 +67,16 @@ void Quillbay::_buildDesktopLayout()
     m_boardPanel = new BoardPanel(m_mainLayer);
     m_divider = new PanelDivider(m_mainLayer);
     m_contentPanel = new ContentPanel(m_mainLayer);
+    // The board shows the tree's root list for its folder, without a search; it lists again
+    // whenever the workspace panel does.
+    BoardPanel::setFolderViewFactory([](const QString &folder, QWidget *parent) -> QWidget * {
+        auto *tree = new FileTreeSliver(folder, QString(), parent);
+        if (ServiceLocator::isRegistered<WorkspacePanel>()) {
+            QObject::connect(ServiceLocator::get<WorkspacePanel>(), &WorkspacePanel::workspaceChanged, tree,
+                &FileTreeSliver::reload);
+        }
+        return tree;
+    });
 
     row->addWidget(m_sideRail);
     row->addSpacing(kRailGap);

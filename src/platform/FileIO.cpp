@@ -60,6 +60,39 @@ void writeFileAtomically(
     }
 }
 
+void copyFileAtomically(const QString &source, const QString &target)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read %1: %2").arg(source, input.errorString()));
+    }
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly)) {
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot write %1: %2").arg(target, output.errorString()));
+    }
+    // In pieces, so a large video never has to fit in memory at once.
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    while (true) {
+        const qint64 read = input.read(buffer.data(), buffer.size());
+        if (read < 0) {
+            const QString reason = input.errorString();
+            output.cancelWriting();
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read %1: %2").arg(source, reason));
+        }
+        if (read == 0) {
+            break;
+        }
+        if (output.write(buffer.constData(), read) != read) {
+            const QString reason = output.errorString();
+            output.cancelWriting();
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot write %1: %2").arg(target, reason));
+        }
+    }
+    if (!output.commit()) {
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot write %1: %2").arg(target, output.errorString()));
+    }
+}
+
 void requireListableFolder(const QFileInfo &folder)
 {
     if (!folder.isReadable() || !folder.isExecutable()) {

@@ -30,6 +30,13 @@ void writeFileAtomically(
     const QString &path, const QByteArray &content, std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 /**
+ * Replaces (or creates) `target` with a copy of `source`'s bytes, through a temporary file renamed
+ * over the old one: a copy that fails half-way leaves the old file as it was. Throws `Exception`
+ * with the file system's reason.
+ */
+void copyFileAtomically(const QString &source, const QString &target);
+
+/**
  * Throws `Exception` ("Cannot list {path}: permission denied") unless the folder can be listed
  * and entered. Directory iterators silently yield nothing for such a folder, which would make
  * a copy or a sum look complete when it is not.

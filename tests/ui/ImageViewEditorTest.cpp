@@ -28,10 +28,11 @@ private:
         return path;
     }
 
+    // The answer may come before anyone listens: when the background check is done at once, the
+    // load goes on without waiting. So the state is asked, not the signal.
     static bool waitLoaded(ImageViewEditor &editor)
     {
-        QSignalSpy loaded(&editor, &ImageViewEditor::loaded);
-        return loaded.wait(5000);
+        return QTest::qWaitFor([&editor] { return editor.isLoaded(); }, 5000);
     }
 
 private Q_SLOTS:
@@ -127,9 +128,12 @@ private Q_SLOTS:
         QVERIFY(!editor.showsImage());
 
         QVERIFY(!makePng("later.png", QSize(10, 10), Qt::blue).isEmpty());
+        QSignalSpy loaded(&editor, &ImageViewEditor::loaded);
         editor.reload();
         QVERIFY(waitLoaded(editor));
         QVERIFY(editor.showsImage());
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(editor.imageRect(), QRect(8, 8, 84, 84));
     }
 };

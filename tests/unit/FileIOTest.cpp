@@ -66,6 +66,22 @@ private Q_SLOTS:
         QCOMPARE(test::readTestFile(path("link.md")), QByteArray("old"));
     }
 
+    void copyingReplacesTheFileInOneStep()
+    {
+        test::writeTestFile(path("video.mp4"), QByteArray(600 * 1024, 'v')); // several pieces
+        test::writeTestFile(path("target.mp4"), "old");
+        hardLink(path("target.mp4"), path("link.mp4"));
+
+        copyFileAtomically(path("video.mp4"), path("target.mp4"));
+        QCOMPARE(test::readTestFile(path("target.mp4")), QByteArray(600 * 1024, 'v'));
+        QCOMPARE(test::readTestFile(path("link.mp4")), QByteArray("old"));
+
+        // A copy that cannot read its source leaves the target as it was.
+        QVERIFY_THROWS_EXCEPTION(Exception, copyFileAtomically(path("missing.mp4"), path("link.mp4")));
+        QCOMPARE(test::readTestFile(path("link.mp4")), QByteArray("old"));
+        QCOMPARE(test::filesBelow(m_folder), (QStringList { "link.mp4", "target.mp4", "video.mp4" }));
+    }
+
     void savingTheConfigurationReplacesTheFile()
     {
         AppConfigService &config = AppConfigService::instance();

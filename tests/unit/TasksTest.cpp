@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 
 #include <QCoroTimer>
+#include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,9 +49,14 @@ public:
         *m_resumed = true;
     }
 
-    QCoro::Task<void> workInBackground()
+    // The work waits for the gate, so the owner can be destroyed while it runs: finished at
+    // once, the await would go on without suspending.
+    QCoro::Task<void> workInBackground(std::shared_ptr<QSemaphore> gate)
     {
-        const auto compute = [] { return 7; };
+        const auto compute = [gate] {
+            gate->acquire();
+            return 7;
+        };
         const int answer = co_await whileAlive(this, runInBackground(compute));
         m_result = answer;
         *m_resumed = true;
@@ -93,8 +99,10 @@ private Q_SLOTS:
         bool resumed = false;
         auto owner = std::make_unique<Owner>(&resumed);
         Owner *raw = owner.get();
-        launch(raw, background ? raw->workInBackground() : raw->work(std::chrono::milliseconds(20)));
+        const auto gate = std::make_shared<QSemaphore>();
+        launch(raw, background ? raw->workInBackground(gate) : raw->work(std::chrono::milliseconds(20)));
         owner.reset();
+        gate->release();
 
         // Let the awaited work finish and the guarded coroutine run to its end.
         bool later = false;

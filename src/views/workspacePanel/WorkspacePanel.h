@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
+class QLineEdit;
+
 namespace quillbay {
+
+class WorkspaceBody;
+class WorkspaceHeader;
 
 /**
  * The column that shows the open workspace, and the owner of which workspace is loaded: the
@@ -35,6 +41,17 @@ public:
     /** Lists the loaded workspace from disk again; nothing when none is loaded. */
     void reloadWorkSpace();
 
+    /** Opens a shut board panel and shuts an open one, then redraws. */
+    void toogleBoardPanel();
+
+    bool isSearchVisible() const { return m_searchVisible; }
+    /** The search query: the field's text as typed. */
+    QString searchQuery() const { return m_query; }
+
+    WorkspaceHeader *header() const { return m_header; }
+    QLineEdit *searchField() const { return m_searchField; }
+    WorkspaceBody *body() const { return m_body; }
+
     void handleDragStart();
     void handleDragUpdate(double dx);
     void handleDragEnd();
@@ -50,9 +67,18 @@ protected:
 
 private:
     void applyWidth();
+    void _redraw();
+    void _toggleSearch();
+    void _onSearchChanged(const QString &text);
+    void _showAddContextMenu(QPoint windowPoint);
 
     double m_width = initialWidth;
     QString m_folder;
+    bool m_searchVisible = false;
+    QString m_query;
+    WorkspaceHeader *m_header = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    WorkspaceBody *m_body = nullptr;
 };
 
 } // namespace quillbay

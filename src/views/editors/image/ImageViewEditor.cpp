@@ -64,6 +64,7 @@ ImageViewEditor::ImageViewEditor(QString file, QWidget *parent)
 void ImageViewEditor::reload()
 {
     m_image = QImage();
+    m_loaded = false;
     m_errorView->show();
     update();
     launch(this, load());
@@ -94,6 +95,7 @@ QCoro::Task<void> ImageViewEditor::load()
         co_return;
     }
     m_image = image;
+    m_loaded = true;
     m_errorView->setVisible(m_image.isNull());
     update();
     Q_EMIT loaded(!m_image.isNull());

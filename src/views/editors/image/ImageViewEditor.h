@@ -23,6 +23,8 @@ public:
     QString file() const { return m_file; }
     /** Whether the image is shown (false while the error view is). */
     bool showsImage() const { return !m_image.isNull(); }
+    /** Whether the latest (re)load has answered; `loaded` is sent at the same moment. */
+    bool isLoaded() const { return m_loaded; }
     /** Where the image is drawn in the widget; empty while the error view shows. */
     QRect imageRect() const;
 
@@ -45,6 +47,7 @@ private:
     QImage m_image;
     QWidget *m_errorView = nullptr;
     int m_generation = 0;
+    bool m_loaded = false;
 };
 
 } // namespace quillbay

@@ -1,0 +1,119 @@
+#include "widgets/fileTree/FileTreeSliver.h"
+
+#include "platform/Background.h"
+#include "platform/Console.h"
+#include "platform/Exception.h"
+#include "platform/Tasks.h"
+#include "services/AppConfigService.h"
+#include "services/FileManager.h"
+#include "widgets/fileTree/FileTreeUtils.h"
+
+#include <QVBoxLayout>
+
+namespace quillbay {
+
+namespace {
+
+QVBoxLayout *columnFor(QWidget *widget)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+FileTreeSliver::FileTreeSliver(QString folder, QString query, QWidget *parent)
+    : QWidget(parent)
+    , m_folder(std::move(folder))
+    , m_query(std::move(query))
+    , m_layout(columnFor(this))
+    , m_rows(m_layout)
+{
+    setObjectName(QStringLiteral("FileTreeSliver"));
+    reload();
+}
+
+void FileTreeSliver::setFolder(QString folder)
+{
+    if (folder != m_folder) {
+        m_rows.clear();
+        m_folder = std::move(folder);
+    }
+    reload();
+}
+
+void FileTreeSliver::setQuery(QString query)
+{
+    m_query = std::move(query);
+    reload();
+}
+
+void FileTreeSliver::setRoot(QString folder, QString query)
+{
+    if (folder != m_folder) {
+        m_rows.clear();
+        m_folder = std::move(folder);
+    }
+    m_query = std::move(query);
+    reload();
+}
+
+void FileTreeSliver::reload()
+{
+    const int generation = ++m_generation;
+    if (m_folder.isEmpty()) {
+        _apply({});
+        return;
+    }
+    if (!m_query.isEmpty()) {
+        launch(this, _search(m_query, generation));
+        return;
+    }
+    m_searching = false;
+    QStringList entries;
+    try {
+        entries = FileTreeUtils::sortAndFilterEntities(FileManager::instance().getAllWithin(m_folder), m_query);
+    } catch (const std::exception &error) {
+        // The body shows the folder as empty; the reason goes to the console.
+        Console::log(QStringLiteral("Error listing folder: %1").arg(errorText(error)));
+    }
+    _apply(std::move(entries));
+}
+
+QCoro::Task<void> FileTreeSliver::_search(QString query, int generation)
+{
+    m_searching = true;
+    const QString folder = m_folder;
+    const bool showConfigFiles = AppConfigService::instance().getShowConfigFiles();
+    const auto work = [folder, query, showConfigFiles] {
+        return FileTreeUtils::sortAndFilterEntities(
+            FileManager::instance().getAllWithin(folder), query, showConfigFiles);
+    };
+    QStringList entries;
+    try {
+        entries = co_await whileAlive(this, runInBackground(work));
+    } catch (const Exception &error) {
+        if (error.kind() == ErrorKind::Cancelled) {
+            throw;
+        }
+        Console::log(QStringLiteral("Error listing folder: %1").arg(errorText(error)));
+    } catch (const std::exception &error) {
+        Console::log(QStringLiteral("Error listing folder: %1").arg(errorText(error)));
+    }
+    if (generation != m_generation) {
+        co_return;
+    }
+    m_searching = false;
+    _apply(std::move(entries));
+}
+
+void FileTreeSliver::_apply(QStringList files)
+{
+    m_files = std::move(files);
+    m_rows.show(m_files, m_query);
+    Q_EMIT listed();
+}
+
+} // namespace quillbay

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillbay {
+
+/**
+ * Ordering and searching of folder listings for the tree. Everything here works on full paths
+ * and reads the disk only to tell folders from files and to search below folders, so it may run
+ * off the UI thread; the configuration is read by the caller and passed in.
+ */
+namespace FileTreeUtils {
+
+/**
+ * Folders first (anything that is not a folder counts as a file), each group ordered by the
+ * last path segment code unit by code unit, case-sensitive. Unless `showConfigFiles`, folders
+ * named exactly ".config" are removed. A non-empty query keeps only what
+ * `filterEntitiesRecursively` keeps, in the sorted order.
+ */
+QStringList sortAndFilterEntities(QStringList entities, const QString &query, bool showConfigFiles);
+
+/** The same, with `showConfigFiles` read from the configuration (UI thread only). */
+QStringList sortAndFilterEntities(QStringList entities, const QString &query);
+
+/**
+ * Keeps files whose name contains the query (case-insensitively) and folders whose name contains
+ * it or that hold, at any depth, an entry that does. A folder that cannot be listed is dropped.
+ */
+QStringList filterEntitiesRecursively(const QStringList &entities, const QString &query);
+
+/** Whether `path` is `folder` itself or lies anywhere below it (compared as texts). */
+bool isSameOrInside(const QString &path, const QString &folder);
+
+} // namespace FileTreeUtils
+
+} // namespace quillbay

@@ -1,0 +1,214 @@
+#include "widgets/fileTree/FolderTreeItem.h"
+
+#include "platform/Console.h"
+#include "platform/Paths.h"
+#include "platform/ServiceLocator.h"
+#include "platform/Tasks.h"
+#include "theme/AppTheme.h"
+#include "theme/CustomColors.h"
+#include "views/boardPanel/BoardPanel.h"
+#include "views/workspacePanel/WorkspacePanel.h"
+#include "widgets/contextMenu/CommonContextMenuItems.h"
+#include "widgets/fileTree/HoverableContainer.h"
+#include "widgets/fileTree/NestedFileTree.h"
+#include "widgets/fileTree/TreeGlyphs.h"
+#include "widgets/fileTree/TreeItemUtils.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillbay {
+
+/** The clickable part of a folder row; hands every gesture to its folder item. */
+class FolderRow : public HoverableContainer
+{
+public:
+    FolderRow(FolderTreeItem *item)
+        : HoverableContainer(item)
+        , m_item(item)
+    {
+        setObjectName(QStringLiteral("FolderRow"));
+    }
+
+protected:
+    void onClick(Qt::KeyboardModifiers modifiers) override { m_item->_onClick(modifiers); }
+    void onRightClick(QPoint windowPoint) override { m_item->_rightClick(windowPoint); }
+    void onHoverChanged(bool hovered) override { m_item->_onHoverChanged(hovered); }
+    void onDragStart(QPoint grabOffset) override
+    {
+        TreeItemUtils::startRowDrag(this, m_item->folder(),
+            TreeGlyphs::icon(TreeGlyphs::Glyph::folder, customColors().iconColor), Paths::lastSegment(m_item->folder()),
+            grabOffset);
+    }
+    // A folder cannot be dropped onto itself.
+    bool acceptsEntity(const QString &entity) const override { return entity != m_item->folder(); }
+    void onEntityDropped(const QString &entity) override
+    {
+        launch(
+            this, TreeItemUtils::handleDragAccept(entity, m_item->folder(), [] { TreeItemUtils::reloadWorkspace(); }));
+    }
+    void onDesktopDragMoved() override { m_item->_onDesktopDragMoved(); }
+    void onDesktopDragLeft() override { m_item->_onDesktopDragLeft(); }
+    void onDesktopDropped(const QStringList &paths) override
+    {
+        m_item->_onDesktopDragLeft();
+        Console::log(QStringLiteral("Folder drop target triggered!"));
+        launch(this, TreeItemUtils::handleFileDrop(paths, m_item->folder(), [] { TreeItemUtils::reloadWorkspace(); }));
+    }
+
+private:
+    FolderTreeItem *m_item = nullptr;
+};
+
+FolderTreeItem::FolderTreeItem(QString folder, QWidget *parent)
+    : QWidget(parent)
+    , m_folder(std::move(folder))
+{
+    setObjectName(QStringLiteral("FolderTreeItem"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_row = new FolderRow(this);
+    auto *layout = new QHBoxLayout(m_row);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(8);
+    const CustomColors colors = customColors();
+    auto *glyph = new QLabel(m_row);
+    glyph->setPixmap(TreeGlyphs::icon(TreeGlyphs::Glyph::folder, colors.iconColor).pixmap(16, 16));
+    auto *name = new QLabel(Paths::lastSegment(m_folder), m_row);
+    name->setTextFormat(Qt::PlainText);
+    m_arrow = new QLabel(m_row);
+    layout->addWidget(glyph);
+    layout->addWidget(name, 1);
+    layout->addWidget(m_arrow);
+    column->addWidget(m_row);
+
+    m_hoverTimer = new QTimer(this);
+    m_hoverTimer->setSingleShot(true);
+    m_hoverTimer->setInterval(openDelayMilliseconds);
+    connect(m_hoverTimer, &QTimer::timeout, this, [this] { _openIfStillWanted(m_hovering); });
+    m_dropTimer = new QTimer(this);
+    m_dropTimer->setSingleShot(true);
+    m_dropTimer->setInterval(openDelayMilliseconds);
+    connect(m_dropTimer, &QTimer::timeout, this, [this] { _openIfStillWanted(m_desktopDrag); });
+    _redraw();
+}
+
+QWidget *FolderTreeItem::row() const
+{
+    return m_row;
+}
+
+void FolderTreeItem::setExpanded(bool expanded)
+{
+    m_isExpanded = expanded;
+    _redraw();
+}
+
+void FolderTreeItem::setQuery(const QString &query)
+{
+    m_query = query;
+    _redraw();
+}
+
+void FolderTreeItem::_redraw()
+{
+    const bool expanded = isEffectivelyExpanded();
+    m_arrow->setPixmap(TreeGlyphs::icon(
+        expanded ? TreeGlyphs::Glyph::arrowDown : TreeGlyphs::Glyph::arrowRight, customColors().iconColor, 14)
+                           .pixmap(14, 14));
+    if (!expanded) {
+        if (m_nested != nullptr) {
+            m_nested->hide();
+            m_nested->deleteLater();
+            m_nested = nullptr;
+        }
+        return;
+    }
+    if (m_nested == nullptr) {
+        m_nested = new NestedFileTree(m_folder, this);
+        m_nested->setContentsMargins(nestedIndent, 0, 0, 0);
+        layout()->addWidget(m_nested);
+    }
+    m_nested->list(m_query);
+}
+
+void FolderTreeItem::_onClick(Qt::KeyboardModifiers modifiers)
+{
+    if (m_lastClick.isValid() && m_lastClick.elapsed() < clickDebounceMilliseconds) {
+        return;
+    }
+    m_lastClick.start();
+    const bool boardKnown = ServiceLocator::isRegistered<BoardPanel>();
+    if (modifiers & Qt::ControlModifier) {
+        if (ServiceLocator::isRegistered<WorkspacePanel>()) {
+            ServiceLocator::get<WorkspacePanel>()->toogleBoardPanel();
+        }
+        if (boardKnown) {
+            BoardPanel *board = ServiceLocator::get<BoardPanel>();
+            if (board->isOpen()) {
+                board->loadBoardFolders(m_folder);
+            } else {
+                board->emptyBoardFolders();
+            }
+        }
+        return;
+    }
+    setExpanded(!m_isExpanded);
+    if (boardKnown && ServiceLocator::get<BoardPanel>()->isOpen()) {
+        ServiceLocator::get<BoardPanel>()->loadBoardFolders(m_folder);
+    }
+}
+
+void FolderTreeItem::_onHoverChanged(bool hovered)
+{
+    m_hovering = hovered;
+    if (hovered) {
+        m_hoverTimer->start();
+    } else {
+        m_hoverTimer->stop();
+    }
+}
+
+void FolderTreeItem::_onDesktopDragMoved()
+{
+    m_desktopDrag = true;
+    m_row->setHighlighted(true);
+    m_dropTimer->start();
+}
+
+void FolderTreeItem::_onDesktopDragLeft()
+{
+    m_desktopDrag = false;
+    m_row->setHighlighted(false);
+    m_dropTimer->stop();
+}
+
+void FolderTreeItem::_openIfStillWanted(bool wanted)
+{
+    if (wanted && !isEffectivelyExpanded()) {
+        setExpanded(true);
+    }
+}
+
+void FolderTreeItem::_rightClick(QPoint windowPoint)
+{
+    QPointer<FolderTreeItem> self(this);
+    const auto openSelf = [self] {
+        if (self) {
+            self->setExpanded(true);
+        }
+    };
+    const auto reload = [] { TreeItemUtils::reloadWorkspace(); };
+    QList<ContextMenuItem> entries = CommonContextMenuItems::getNewItemMenuItems(this, openSelf, m_folder);
+    entries.append(ContextMenuDivider());
+    entries += CommonContextMenuItems::getFolderOperationMenuItems(
+        this, Paths::lastSegment(m_folder), m_folder, reload, reload, reload);
+    ContextMenu::show(this, windowPoint, entries);
+}
+
+} // namespace quillbay

@@ -1,0 +1,211 @@
+#include "widgets/fileTree/HoverableContainer.h"
+
+#include "theme/AppTheme.h"
+#include "theme/CustomColors.h"
+#include "widgets/fileTree/TreeItemUtils.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+#include <QTimer>
+
+namespace quillbay {
+
+HoverableContainer::HoverableContainer(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setAcceptDrops(true);
+    setFixedHeight(rowHeight);
+    setCursor(Qt::PointingHandCursor);
+    m_longPress = new QTimer(this);
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        // Held without moving: the menu instead of a click.
+        m_pressed = false;
+        onRightClick(mapTo(window(), rect().center()));
+    });
+}
+
+void HoverableContainer::setSelected(bool selected)
+{
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+}
+
+void HoverableContainer::setHighlighted(bool highlighted)
+{
+    if (m_highlighted != highlighted) {
+        m_highlighted = highlighted;
+        update();
+    }
+}
+
+QColor HoverableContainer::currentFill() const
+{
+    const QColor selected = customColors().containerColor1;
+    if (m_selected) {
+        return selected;
+    }
+    if (m_hovered || m_highlighted) {
+        QColor hover = selected;
+        hover.setAlpha(100);
+        return hover;
+    }
+    return Qt::transparent;
+}
+
+void HoverableContainer::paintEvent(QPaintEvent *)
+{
+    const QColor fill = currentFill();
+    if (fill.alpha() == 0) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.fillPath(shape, fill);
+}
+
+void HoverableContainer::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    update();
+    onHoverChanged(true);
+}
+
+void HoverableContainer::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    update();
+    onHoverChanged(false);
+}
+
+void HoverableContainer::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        onRightClick(mapTo(window(), event->position().toPoint()));
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_dragging = false;
+        m_pressPoint = event->position().toPoint();
+        m_longPress->start();
+    }
+    event->accept();
+}
+
+void HoverableContainer::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    if ((event->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance()) {
+        return;
+    }
+    m_dragging = true;
+    m_pressed = false;
+    m_longPress->stop();
+    onDragStart(m_pressPoint);
+}
+
+void HoverableContainer::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_longPress->stop();
+    const bool click = m_pressed && !m_dragging && event->button() == Qt::LeftButton;
+    m_pressed = false;
+    m_dragging = false;
+    if (click && rect().contains(event->position().toPoint())) {
+        onClick(event->modifiers());
+    }
+    event->accept();
+}
+
+bool HoverableContainer::acceptsData(const QMimeData *mime) const
+{
+    if (const auto entity = TreeItemUtils::entityOf(mime)) {
+        return acceptsEntity(*entity);
+    }
+    return !TreeItemUtils::desktopPathsOf(mime).isEmpty();
+}
+
+void HoverableContainer::dragEnterEvent(QDragEnterEvent *event)
+{
+    // A row dragged over this one counts as the pointer resting on it (Qt sends no enter events
+    // during a drag), so a folder still opens under a dragged row.
+    if (TreeItemUtils::entityOf(event->mimeData()) && !m_hovered) {
+        m_hovered = true;
+        m_dragHover = true;
+        update();
+        onHoverChanged(true);
+    }
+    if (acceptsData(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void HoverableContainer::endDragHover()
+{
+    if (m_dragHover) {
+        m_dragHover = false;
+        m_hovered = false;
+        update();
+        onHoverChanged(false);
+    }
+}
+
+void HoverableContainer::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!acceptsData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (!TreeItemUtils::entityOf(event->mimeData())) {
+        setHighlighted(true);
+        onDesktopDragMoved();
+    }
+}
+
+void HoverableContainer::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QWidget::dragLeaveEvent(event);
+    endDragHover();
+    if (m_highlighted) {
+        setHighlighted(false);
+        onDesktopDragLeft();
+    }
+}
+
+void HoverableContainer::dropEvent(QDropEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    endDragHover();
+    if (!acceptsData(mime)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setHighlighted(false);
+    if (const auto entity = TreeItemUtils::entityOf(mime)) {
+        onEntityDropped(*entity);
+    } else {
+        onDesktopDropped(TreeItemUtils::desktopPathsOf(mime));
+    }
+}
+
+} // namespace quillbay

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMimeData>
+#include <QPoint>
+#include <QWidget>
+
+class QTimer;
+
+namespace quillbay {
+
+/**
+ * The background of one tree row and its pointer handling: hover and highlight fills, clicks,
+ * right clicks, the start of a drag, and the two kinds of drops (rows from the tree, files from
+ * the desktop). Rows override the hooks they need.
+ */
+class HoverableContainer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 26;
+
+    explicit HoverableContainer(QWidget *parent = nullptr);
+
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    bool isHovered() const { return m_hovered; }
+    /** Set while desktop files are dragged over the row. */
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    /** The fill now drawn; transparent when none. */
+    QColor currentFill() const;
+
+protected:
+    virtual void onClick(Qt::KeyboardModifiers) { }
+    /** A right click, or a long press (at the row's centre); `windowPoint` is in the window's
+     *  coordinates, where menus open. */
+    virtual void onRightClick(QPoint) { }
+    virtual void onHoverChanged(bool) { }
+    /** The row is dragged from `grabOffset`; runs the drag. */
+    virtual void onDragStart(QPoint) { }
+    /** Whether a row carrying `entity` may be dropped here. */
+    virtual bool acceptsEntity(const QString &) const { return false; }
+    virtual void onEntityDropped(const QString &) { }
+    /** Desktop files moved over the row (every movement report). */
+    virtual void onDesktopDragMoved() { }
+    virtual void onDesktopDragLeft() { }
+    virtual void onDesktopDropped(const QStringList &) { }
+
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool acceptsData(const QMimeData *data) const;
+    void endDragHover();
+
+    bool m_selected = false;
+    bool m_hovered = false;
+    bool m_highlighted = false;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    bool m_dragHover = false; ///< the hover comes from a dragged row, not the pointer
+    QPoint m_pressPoint;
+    QTimer *m_longPress = nullptr;
+};
+
+} // namespace quillbay

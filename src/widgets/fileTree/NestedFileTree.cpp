@@ -1,0 +1,112 @@
+#include "widgets/fileTree/NestedFileTree.h"
+
+#include "platform/Background.h"
+#include "platform/Exception.h"
+#include "platform/Tasks.h"
+#include "services/AppConfigService.h"
+#include "services/FileManager.h"
+#include "widgets/fileTree/FileTreeUtils.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace quillbay {
+
+namespace {
+
+QVBoxLayout *columnFor(QWidget *widget)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+NestedFileTree::NestedFileTree(QString folder, QWidget *parent)
+    : QWidget(parent)
+    , m_folder(std::move(folder))
+    , m_layout(columnFor(this))
+    , m_rows(m_layout)
+{
+    setObjectName(QStringLiteral("NestedFileTree"));
+    m_busy = new QProgressBar(this);
+    m_busy->setRange(0, 0); // an indicator without a known end
+    m_busy->setTextVisible(false);
+    m_busy->setFixedHeight(4);
+    m_busy->hide();
+    m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setContentsMargins(8, 4, 8, 4);
+    m_message->hide();
+    m_layout->addWidget(m_busy);
+    m_layout->addWidget(m_message);
+}
+
+QString NestedFileTree::message() const
+{
+    return m_message->isHidden() ? QString() : m_message->text();
+}
+
+void NestedFileTree::list(QString query)
+{
+    launch(this, _listFiles(std::move(query), ++m_generation));
+}
+
+QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
+{
+    m_listing = true;
+    m_busy->show();
+    const QString folder = m_folder;
+    const bool showConfigFiles = AppConfigService::instance().getShowConfigFiles();
+    const auto work = [folder, query, showConfigFiles] {
+        // The listing itself gives nothing for a folder it cannot read; say why instead.
+        const QFileInfo info(folder);
+        if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot list folder %1").arg(folder));
+        }
+        return FileTreeUtils::sortAndFilterEntities(
+            FileManager::instance().getAllWithin(folder), query, showConfigFiles);
+    };
+    QStringList entries;
+    QString error;
+    try {
+        entries = co_await whileAlive(this, runInBackground(work));
+    } catch (const Exception &failure) {
+        if (failure.kind() == ErrorKind::Cancelled) {
+            throw;
+        }
+        error = errorText(failure);
+    } catch (const std::exception &failure) {
+        error = errorText(failure);
+    }
+    if (generation != m_generation) {
+        co_return; // a later listing is on its way
+    }
+    m_listing = false;
+    m_busy->hide();
+    if (!error.isEmpty()) {
+        m_rows.clear();
+        _showMessage(QStringLiteral("Error: %1").arg(error), true);
+    } else if (entries.isEmpty()) {
+        m_rows.clear();
+        _showMessage(QStringLiteral("(Empty folder)"), false);
+    } else {
+        m_message->hide();
+        m_rows.show(entries, query);
+    }
+    Q_EMIT listed();
+}
+
+void NestedFileTree::_showMessage(const QString &text, bool isError)
+{
+    m_message->setText(text);
+    m_message->setStyleSheet(
+        isError ? QStringLiteral("color: #F44336;") : QStringLiteral("color: grey; font-style: italic;"));
+    m_message->show();
+}
+
+} // namespace quillbay

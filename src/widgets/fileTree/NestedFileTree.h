@@ -1,0 +1,51 @@
+#pragma once
+
+#include "widgets/fileTree/TreeRows.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+
+namespace quillbay {
+
+/**
+ * The list under an expanded folder. Each `list` reads the folder off the UI thread, shows a
+ * busy indicator meanwhile, and then shows the rows, "(Empty folder)" or "Error: {error}".
+ * A listing that finishes after the list was asked again, or after the list went away, is
+ * dropped.
+ */
+class NestedFileTree : public QWidget
+{
+    Q_OBJECT
+
+public:
+    NestedFileTree(QString folder, QWidget *parent = nullptr);
+
+    void list(QString query);
+
+    bool isListing() const { return m_listing; }
+    /** The "(Empty folder)" or "Error: ..." text; empty while rows or the indicator show. */
+    QString message() const;
+    QList<QWidget *> rows() const { return m_rows.rows(); }
+
+Q_SIGNALS:
+    /** A listing was applied (rows, empty text or error). */
+    void listed();
+
+private:
+    QCoro::Task<void> _listFiles(QString query, int generation);
+    void _showMessage(const QString &text, bool isError);
+
+    QString m_folder;
+    bool m_listing = false;
+    int m_generation = 0;
+    QVBoxLayout *m_layout = nullptr;
+    QProgressBar *m_busy = nullptr;
+    QLabel *m_message = nullptr;
+    TreeRows m_rows;
+};
+
+} // namespace quillbay

@@ -1,0 +1,560 @@
+#include "FileTreeFixture.h"
+
+#include "common/TestSupport.h"
+#include "services/FileManager.h"
+#include "services/desktop/ClipboardService.h"
+#include "theme/AppTheme.h"
+#include "theme/CustomColors.h"
+#include "views/workspacePanel/WorkspaceHeader.h"
+#include "widgets/dialogs/BoolDialog.h"
+#include "widgets/dialogs/FileSystemDialog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace quillbay;
+using namespace quillbay::test;
+
+namespace {
+
+FileSystemDialog *nameDialog(QWidget *window)
+{
+    FileSystemDialog *found = nullptr;
+    for (FileSystemDialog *dialog : window->findChildren<FileSystemDialog *>()) {
+        if (dialog->isVisible()) {
+            found = dialog;
+        }
+    }
+    return found;
+}
+
+/** Types the name into the open name dialog and confirms it. */
+void answerName(QWidget *window, const QString &name)
+{
+    QTRY_VERIFY(nameDialog(window) != nullptr);
+    FileSystemDialog *dialog = nameDialog(window);
+    dialog->field()->selectAll();
+    QTest::keyClicks(dialog->field(), name);
+    QVERIFY(dialog->confirmButton()->isEnabled());
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+}
+
+} // namespace
+
+class FileTreeTest : public QObject
+{
+    Q_OBJECT
+
+    TestDocuments m_documents;
+
+    QString workspace(const QStringList &entries)
+    {
+        return makeWorkspace(m_documents.path(), QStringLiteral("ws"), entries);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCoro::waitFor(FileManager::instance().initialize()); }
+
+    void listsTheRootSortedAndNestedFoldersOffTheUiThread()
+    {
+        const QString root = workspace({ "alpha.md", "Zeta/inner/deep.md", "B.md", ".config/x", "Zeta/a.txt" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FileTreeSliver *tree = ui.panel->body()->tree();
+        QCOMPARE(rootNames(tree), (QStringList { "Zeta", "B.md", "alpha.md" }));
+        QCOMPARE(fileRow(ui.window.get(), root + "/alpha.md")->shownName(), QStringLiteral("alpha"));
+
+        FolderTreeItem *zeta = folderRow(ui.window.get(), root + "/Zeta");
+        QVERIFY(zeta != nullptr);
+        QVERIFY(zeta->nested() == nullptr);
+        QTest::mouseClick(zeta->row(), Qt::LeftButton);
+        QVERIFY(zeta->isExpandedFlag());
+        // The listing runs in the background: right after the click the list is still busy.
+        QVERIFY(zeta->nested() != nullptr);
+        QVERIFY(zeta->nested()->isListing());
+        QTRY_VERIFY(!zeta->nested()->isListing());
+        QVERIFY(folderRow(zeta, root + "/Zeta/inner") != nullptr);
+        QVERIFY(fileRow(zeta, root + "/Zeta/a.txt") != nullptr);
+
+        // The expansion survives a reload of the whole tree.
+        ui.panel->reloadWorkSpace();
+        FolderTreeItem *again = folderRow(ui.window.get(), root + "/Zeta");
+        QVERIFY(again != nullptr);
+        QVERIFY(again->isExpandedFlag());
+        QTRY_VERIFY(fileRow(again, root + "/Zeta/a.txt") != nullptr);
+
+        // A new entry takes its place among the kept rows, on screen too.
+        writeTestFile(root + "/Alpha.md", "text\n");
+        ui.panel->reloadWorkSpace();
+        QStringList shown;
+        for (QWidget *row : tree->rows()) {
+            auto *file = qobject_cast<FileTreeItem *>(row);
+            shown.append(file != nullptr ? file->shownName() : qobject_cast<FolderTreeItem *>(row)->folder());
+        }
+        QCOMPARE(shown, (QStringList { root + "/Zeta", "Alpha", "B", "alpha" }));
+        QVERIFY(tree->rows().first() == again);
+    }
+
+    void aFolderThatCannotBeListedSaysSo()
+    {
+        const QString root = workspace({ "gone/a.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *gone = folderRow(ui.window.get(), root + "/gone");
+        QVERIFY(QDir(root + "/gone").removeRecursively()); // removed by another program
+        QTest::mouseClick(gone->row(), Qt::LeftButton);
+        QTRY_COMPARE(
+            gone->nested()->message(), QStringLiteral("Error: Exception: Cannot list folder %1/gone").arg(root));
+    }
+
+    void searchKeepsTheFoldersOnTheWayOpened()
+    {
+        const QString root = workspace({ "docs/deep/mynotes.ns", "notes/shopping.txt", "readme.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QTest::mouseClick(ui.panel->header()->searchButton(), Qt::LeftButton);
+        QVERIFY(ui.panel->searchField()->isVisible());
+        QTest::keyClicks(ui.panel->searchField(), "NOTE");
+        FileTreeSliver *tree = ui.panel->body()->tree();
+        QTRY_COMPARE(rootNames(tree), (QStringList { "docs", "notes" }));
+        FolderTreeItem *notes = folderRow(ui.window.get(), root + "/notes");
+        QVERIFY(notes->isEffectivelyExpanded());
+        QVERIFY(!notes->isExpandedFlag());
+        QTRY_COMPARE(notes->nested()->message(), QStringLiteral("(Empty folder)"));
+        QTRY_VERIFY(fileRow(ui.window.get(), root + "/docs/deep/mynotes.ns") != nullptr);
+
+        // Hiding the search removes the filter and closes what only the search opened.
+        QTest::mouseClick(ui.panel->header()->searchButton(), Qt::LeftButton);
+        QCOMPARE(ui.panel->searchQuery(), QString());
+        QCOMPARE(rootNames(tree), (QStringList { "docs", "notes", "readme.md" }));
+        QVERIFY(!folderRow(ui.window.get(), root + "/notes")->isEffectivelyExpanded());
+    }
+
+    void folderClicksAreDebouncedAndControlClicksToggleTheBoard()
+    {
+        const QString root = workspace({ "folder/a.md", "b.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *folder = folderRow(ui.window.get(), root + "/folder");
+        QTest::mouseClick(folder->row(), Qt::LeftButton);
+        QTest::mouseClick(folder->row(), Qt::LeftButton); // well within 300 ms
+        QVERIFY(folder->isExpandedFlag());
+
+        QTRY_VERIFY(fileRow(folder, root + "/folder/a.md") != nullptr);
+        QTest::mouseClick(fileRow(folder, root + "/folder/a.md"), Qt::LeftButton);
+        QCOMPARE(ui.content->openFile(), root + "/folder/a.md");
+
+        // Wait out the debounce without sleeping: the next click must be accepted.
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(clock.elapsed() > FolderTreeItem::clickDebounceMilliseconds);
+        QTest::mouseClick(folder->row(), Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(ui.board->isOpen());
+        QCOMPARE(ui.board->shownFolder(), root + "/folder");
+        QVERIFY(folder->isExpandedFlag());
+        clock.restart();
+        QTRY_VERIFY(clock.elapsed() > FolderTreeItem::clickDebounceMilliseconds);
+        QTest::mouseClick(folder->row(), Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(!ui.board->isOpen());
+        QCOMPARE(ui.board->shownFolder(), QString());
+        QCOMPARE(ui.content->openFile(), QString());
+        QVERIFY(folder->isExpandedFlag());
+    }
+
+    void restingThePointerOpensAClosedFolder()
+    {
+        const QString root = workspace({ "rest/a.md", "pass/b.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *rest = folderRow(ui.window.get(), root + "/rest");
+        FolderTreeItem *pass = folderRow(ui.window.get(), root + "/pass");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(pass->row(), &enter);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(pass->row(), &leave);
+        QApplication::sendEvent(rest->row(), &enter);
+        QTRY_VERIFY(rest->isExpandedFlag());
+        QVERIFY(!pass->isExpandedFlag());
+        for (const QTimer *timer : pass->findChildren<QTimer *>()) {
+            QVERIFY(!timer->isActive()); // leaving cancelled the hover timer
+        }
+    }
+
+    void aDraggedRowRestingOnAFolderOpensIt()
+    {
+        const QString root = workspace({ "dir/a.md", "b.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *dir = folderRow(ui.window.get(), root + "/dir");
+        const auto data = rowData(root + "/b.md");
+        QVERIFY(deliverDrag(dir->row(), data.get(), false));
+        QTRY_VERIFY(dir->isExpandedFlag());
+    }
+
+    void theDragChipShowsIconAndNameOnTheContainerColour()
+    {
+        const QString name = QStringLiteral("a rather long name");
+        const QPixmap chip = TreeItemUtils::dragChip(QIcon(), name, 1.0);
+        QVERIFY(chip.width() > QFontMetrics(QFont()).horizontalAdvance(name));
+        const QImage image = chip.toImage();
+        QCOMPARE(image.pixelColor(6, chip.height() / 2), customColors().containerColor1);
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // rounded corners
+    }
+
+    void theOpenFileStaysSelectedAndFollowsTheContentPanel()
+    {
+        const QString root = workspace({ "a.md", "b.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QTest::mouseClick(fileRow(ui.window.get(), root + "/a.md"), Qt::LeftButton);
+        QVERIFY(fileRow(ui.window.get(), root + "/a.md")->isSelected());
+        ui.panel->reloadWorkSpace();
+        QVERIFY(fileRow(ui.window.get(), root + "/a.md")->isSelected());
+        ui.content->loadContent(root + "/b.md"); // opened from elsewhere
+        QVERIFY(!fileRow(ui.window.get(), root + "/a.md")->isSelected());
+        QVERIFY(fileRow(ui.window.get(), root + "/b.md")->isSelected());
+        QCOMPARE(fileRow(ui.window.get(), root + "/b.md")->currentFill(), customColors().containerColor1);
+    }
+
+    void fileAndFolderMenusListTheirEntriesInOrder()
+    {
+        const QString root = workspace({ "notes.md", "folder/" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        rightClick(fileRow(ui.window.get(), root + "/notes.md"));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QCOMPARE(menuRows(openMenu()),
+            (QStringList { "New note", "New folder", "New noteStream", "---", "Copy", "Paste", "Duplicate", "Move",
+                "Show system location", "---", "Bookmark", "Rename", "Merge", "---", "Protect with password", "---",
+                "Archive", "Delete: notes.md", "---", "Open As:" }));
+        openMenu()->close();
+
+        rightClick(folderRow(ui.window.get(), root + "/folder")->row());
+        QTRY_VERIFY(openMenu() != nullptr);
+        QCOMPARE(menuRows(openMenu()),
+            (QStringList { "New note", "New noteStream", "New folder", "---", "Copy to clipboard", "Paste", "Duplicate",
+                "Move", "Show system location", "---", "Bookmark", "Rename", "---", "Protect with password", "---",
+                "Archive", "Delete: folder" }));
+        // Entries without an action close the menu and change nothing.
+        QVERIFY(choose("Archive"));
+        QTRY_VERIFY(openMenu() == nullptr);
+        QCOMPARE(filesBelow(root), (QStringList { "notes.md" }));
+    }
+
+    void newItemsGoNextToAFileAndIntoAFolder_data()
+    {
+        QTest::addColumn<bool>("onFolder");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("created");
+        QTest::newRow("note beside a file") << false << "New note"
+                                            << "idea.md";
+        QTest::newRow("note stream beside a file") << false << "New noteStream"
+                                                   << "idea.ns";
+        QTest::newRow("note in a folder") << true << "New note"
+                                          << "folder/idea.md";
+        QTest::newRow("folder in a folder") << true << "New folder"
+                                            << "folder/idea";
+    }
+
+    void newItemsGoNextToAFileAndIntoAFolder()
+    {
+        QFETCH(bool, onFolder);
+        QFETCH(QString, entry);
+        QFETCH(QString, created);
+        const QString root = workspace({ "folder/", "file.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *folder = folderRow(ui.window.get(), root + "/folder");
+        rightClick(onFolder ? folder->row() : static_cast<QWidget *>(fileRow(ui.window.get(), root + "/file.md")));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose(entry));
+        answerName(ui.window.get(), QStringLiteral("idea"));
+        QTRY_VERIFY(QFileInfo::exists(root + "/" + created));
+        if (onFolder) {
+            QTRY_VERIFY(folderRow(ui.window.get(), root + "/folder")->isExpandedFlag());
+        }
+    }
+
+    void namesThatLeaveTheFolderAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("separator") << "../escape";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("dot") << ".";
+    }
+
+    void namesThatLeaveTheFolderAreRefused()
+    {
+        QFETCH(QString, name);
+        const QString root = workspace({ "folder/" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        rightClick(folderRow(ui.window.get(), root + "/folder")->row());
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("New folder"));
+        QTRY_VERIFY(nameDialog(ui.window.get()) != nullptr);
+        FileSystemDialog *dialog = nameDialog(ui.window.get());
+        QTest::keyClicks(dialog->field(), name);
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QTest::keyClick(dialog->field(), Qt::Key_Escape);
+        QTRY_VERIFY(nameDialog(ui.window.get()) == nullptr);
+        QCOMPARE(treeBelow(m_documents.path() + "/ws"), (QMap<QString, QByteArray> { { "folder", "<folder>" } }));
+    }
+
+    void renameAndDeleteAskFirst()
+    {
+        const QString root = workspace({ "notes.md", "keep.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        rightClick(fileRow(ui.window.get(), root + "/notes.md"));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("Rename"));
+        QTRY_VERIFY(nameDialog(ui.window.get()) != nullptr);
+        QCOMPARE(nameDialog(ui.window.get())->field()->text(), QStringLiteral("notes"));
+        answerName(ui.window.get(), QStringLiteral("renamed"));
+        QTRY_VERIFY(fileRow(ui.window.get(), root + "/renamed.md") != nullptr);
+
+        // Cancel deletes nothing; Yes deletes.
+        for (const bool confirm : { false, true }) {
+            rightClick(fileRow(ui.window.get(), root + "/keep.md"));
+            QTRY_VERIFY(openMenu() != nullptr);
+            QVERIFY(choose("Delete: keep.md"));
+            QTRY_VERIFY(ui.window->findChild<BoolDialog *>() != nullptr);
+            auto *question = ui.window->findChild<BoolDialog *>();
+            QCOMPARE(question->titleLabel()->text(), QStringLiteral("delete \"keep.md\"?"));
+            QCOMPARE(question->confirmButton()->text(), QStringLiteral("Yes"));
+            QTest::mouseClick(confirm ? question->confirmButton() : question->cancelButton(), Qt::LeftButton);
+            QTRY_VERIFY(ui.window->findChild<BoolDialog *>() == nullptr);
+            if (confirm) {
+                QTRY_VERIFY(!QFileInfo::exists(root + "/keep.md"));
+                QTRY_VERIFY(fileRow(ui.window.get(), root + "/keep.md") == nullptr);
+            } else {
+                QCoreApplication::processEvents();
+                QVERIFY(QFileInfo::exists(root + "/keep.md"));
+            }
+        }
+    }
+
+    void aLongPressOpensTheRowMenu()
+    {
+        const QString root = workspace({ "notes.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FileTreeItem *row = fileRow(ui.window.get(), root + "/notes.md");
+        QTest::mousePress(row, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QCOMPARE(menuRows(openMenu()).last(), QStringLiteral("Open As:"));
+        QCOMPARE(openMenu()->pos(), ui.window->mapToGlobal(row->mapTo(ui.window.get(), row->rect().center())));
+        openMenu()->close();
+        QTest::mouseRelease(row, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QCOMPARE(ui.content->openFile(), QString()); // the press was not a click
+    }
+
+    void openAsOffersEveryKindButUnsupported()
+    {
+        const QString root = workspace({ "story.txt" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        rightClick(fileRow(ui.window.get(), root + "/story.txt"));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("Open As:"));
+        QTRY_VERIFY(openMenu() != nullptr && menuRows(openMenu()).size() == 7);
+        QCOMPARE(menuRows(openMenu()), (QStringList { "Markdown", "Text", "Image", "Test", "Video", "Notes", "Code" }));
+        QVERIFY(choose("Markdown"));
+        QCOMPARE(ui.content->openFile(), root + "/story.txt");
+        QCOMPARE(ui.content->chosenKind(), std::optional<FileType>(FileType::markdown));
+    }
+
+    void copyAndPasteGoThroughTheSystemClipboard()
+    {
+        const QString root = workspace({ "a.md", "target/", "other/x.txt" });
+        MessageCapture messages;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        // Copy in Quillbay, then paste into another folder.
+        rightClick(fileRow(ui.window.get(), root + "/a.md"));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("Copy"));
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("a.md")));
+        rightClick(folderRow(ui.window.get(), root + "/target")->row());
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("Paste"));
+        QTRY_VERIFY(QFileInfo::exists(root + "/target/a.md"));
+
+        // Paste on the file's own row: a copy beside it.
+        rightClick(fileRow(ui.window.get(), root + "/a.md"));
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("Paste"));
+        QTRY_VERIFY(QFileInfo::exists(root + "/a_copy1.md"));
+
+        // Another program put a path list on the clipboard.
+        QGuiApplication::clipboard()->setText(root + "/other/x.txt");
+        rightClick(ui.panel->body()->dropArea());
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("Paste"));
+        QTRY_VERIFY(QFileInfo::exists(root + "/x.txt"));
+    }
+
+    void pastingAFolderIntoItselfIsRefused()
+    {
+        const QString root = workspace({ "outer/inner/a.md" });
+        MessageCapture messages;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        ClipboardService::instance().copyFile(root + "/outer");
+        FolderTreeItem *outer = folderRow(ui.window.get(), root + "/outer");
+        QTest::mouseClick(outer->row(), Qt::LeftButton);
+        QTRY_VERIFY(folderRow(outer, root + "/outer/inner") != nullptr);
+        rightClick(folderRow(outer, root + "/outer/inner")->row());
+        QTRY_VERIFY(openMenu() != nullptr);
+        QVERIFY(choose("Paste"));
+        QTRY_VERIFY(messages.last().isError);
+        QVERIFY2(
+            messages.last().text.startsWith(QStringLiteral("Error pasting files: ")), qPrintable(messages.last().text));
+        QCOMPARE(filesBelow(root), (QStringList { "outer/inner/a.md" }));
+    }
+
+    void rowsDroppedOnRowsMove_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("file into a folder") << "a.md"
+                                            << "dir" << QStringList { "dir/a.md", "dir/sub/b.md" };
+        QTest::newRow("file next to a file") << "dir/sub/b.md"
+                                             << "a.md" << QStringList { "a.md", "b.md" };
+        QTest::newRow("folder on a file does nothing") << "dir"
+                                                       << "a.md" << QStringList { "a.md", "dir/sub/b.md" };
+        QTest::newRow("folder into a folder") << "dir/sub"
+                                              << "other" << QStringList { "a.md", "other/sub/b.md" };
+    }
+
+    void rowsDroppedOnRowsMove()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QString, target);
+        QFETCH(QStringList, after);
+        const QString root = workspace({ "a.md", "dir/sub/b.md", "other/" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QWidget *targetRow = QFileInfo(root + "/" + target).isDir()
+            ? folderRow(ui.window.get(), root + "/" + target)->row()
+            : static_cast<QWidget *>(fileRow(ui.window.get(), root + "/" + target));
+        const auto data = rowData(root + "/" + dragged);
+        QVERIFY(deliverDrag(targetRow, data.get()));
+        QTRY_COMPARE(filesBelow(root), after);
+    }
+
+    void aFolderCannotBeDroppedIntoItself()
+    {
+        const QString root = workspace({ "dir/sub/b.md" });
+        MessageCapture messages;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *dir = folderRow(ui.window.get(), root + "/dir");
+        const auto data = rowData(root + "/dir");
+        QVERIFY(!deliverDrag(dir->row(), data.get())); // onto itself: not taken at all
+
+        QTest::mouseClick(dir->row(), Qt::LeftButton);
+        QTRY_VERIFY(folderRow(dir, root + "/dir/sub") != nullptr);
+        QVERIFY(deliverDrag(folderRow(dir, root + "/dir/sub")->row(), data.get()));
+        QTRY_VERIFY(messages.last().isError);
+        QVERIFY2(
+            messages.last().text.startsWith(QStringLiteral("Error moving item: ")), qPrintable(messages.last().text));
+        QCOMPARE(filesBelow(root), (QStringList { "dir/sub/b.md" }));
+    }
+
+    void desktopDropsCopyIntoFolderRows()
+    {
+        const QString root = workspace({ "dest/pics/old.png", "dest/keep.txt" });
+        const QString outside = makeWorkspace(
+            m_documents.path(), QStringLiteral("desktop"), { "pics/new.png", "pics/deep/x.md", "f.txt" });
+        ConsoleCapture console;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *dest = folderRow(ui.window.get(), root + "/dest");
+        const auto data = desktopData({ outside + "/pics", outside + "/gone.txt", outside + "/f.txt" });
+        QVERIFY(deliverDrag(dest->row(), data.get()));
+        QTRY_COMPARE(filesBelow(root + "/dest"),
+            (QStringList { "f.txt", "keep.txt", "pics/deep/x.md", "pics/new.png", "pics/old.png" }));
+        QVERIFY(console.lines().contains(QStringLiteral("Folder drop target triggered!")));
+        QVERIFY(!static_cast<HoverableContainer *>(dest->row())->isHighlighted());
+    }
+
+    void aDesktopFolderDroppedIntoItselfIsRefused()
+    {
+        const QString root = workspace({ "dir/sub/b.md" });
+        MessageCapture messages;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *dir = folderRow(ui.window.get(), root + "/dir");
+        QTest::mouseClick(dir->row(), Qt::LeftButton);
+        QTRY_VERIFY(folderRow(dir, root + "/dir/sub") != nullptr);
+        const auto data = desktopData({ root + "/dir" });
+        QVERIFY(deliverDrag(folderRow(dir, root + "/dir/sub")->row(), data.get()));
+        QTRY_VERIFY(messages.last().isError);
+        QVERIFY2(
+            messages.last().text.startsWith(QStringLiteral("Error copying items: ")), qPrintable(messages.last().text));
+        QCOMPARE(filesBelow(root), (QStringList { "dir/sub/b.md" }));
+    }
+
+    void aDesktopFileDroppedIntoItsOwnFolderSurvives()
+    {
+        const QString root = workspace({ "a.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        writeTestFile(root + "/a.md", "precious\n");
+        const auto data = desktopData({ root + "/a.md" });
+        QVERIFY(deliverDrag(fileRow(ui.window.get(), root + "/a.md"), data.get()));
+        QTRY_VERIFY(fileRow(ui.window.get(), root + "/a.md") != nullptr);
+        QCoreApplication::processEvents();
+        QCOMPARE(readTestFile(root + "/a.md"), QByteArray("precious\n"));
+    }
+
+    void desktopFilesHoveringOpenAFolder()
+    {
+        const QString root = workspace({ "dir/a.md" });
+        const QString outside = makeWorkspace(m_documents.path(), QStringLiteral("desktop"), { "f.txt" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *dir = folderRow(ui.window.get(), root + "/dir");
+        const auto data = desktopData({ outside + "/f.txt" });
+        QVERIFY(deliverDrag(dir->row(), data.get(), false));
+        QVERIFY(static_cast<HoverableContainer *>(dir->row())->isHighlighted());
+        QTRY_VERIFY(dir->isExpandedFlag());
+    }
+
+    void theBoardShowsTheTreeOfItsFolder()
+    {
+        const QString root = workspace({ "dir/a.md", "dir/b.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        ui.board->loadBoardFolders(root + "/dir");
+        auto *tree = ui.board->findChild<FileTreeSliver *>();
+        QVERIFY(tree != nullptr);
+        QCOMPARE(rootNames(tree), (QStringList { "a.md", "b.md" }));
+        // The board may still be sliding open: its rows exist before they are all in view.
+        FileTreeItem *row = nullptr;
+        for (FileTreeItem *candidate : tree->findChildren<FileTreeItem *>()) {
+            if (candidate->file() == root + "/dir/b.md") {
+                row = candidate;
+            }
+        }
+        QVERIFY(row != nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(ui.content->openFile(), root + "/dir/b.md");
+        QVERIFY(ui.board->isOpen());
+    }
+};
+
+QTEST_MAIN(FileTreeTest)
+
+#include "FileTreeTest.moc"

@@ -1,0 +1,148 @@
+#include "widgets/fileTree/FileTreeUtils.h"
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace quillbay;
+
+namespace {
+
+// Entries ending in "/" are folders; the rest are files with a line of text.
+void makeTree(const QString &root, const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        if (entry.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir().mkpath(root + QLatin1Char('/') + entry));
+        } else {
+            test::writeTestFile(root + QLatin1Char('/') + entry, "text\n");
+        }
+    }
+}
+
+QStringList namesOf(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths) {
+        names.append(Paths::lastSegment(path));
+    }
+    return names;
+}
+
+} // namespace
+
+class FileTreeUtilsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sortsFoldersFirstByCodeUnits_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("a folder before a file")
+            << QStringList { "alpha.md", "Zeta/" } << QStringList { "Zeta", "alpha.md" };
+        QTest::newRow("upper case first") << QStringList { "a.md", "B.md" } << QStringList { "B.md", "a.md" };
+        QTest::newRow("folders by code unit")
+            << QStringList { "alpha/", "Zeta/", "_x/" } << QStringList { "Zeta", "_x", "alpha" };
+        QTest::newRow("the extension counts")
+            << QStringList { "n.txt", "n.md", "n" } << QStringList { "n", "n.md", "n.txt" };
+        QTest::newRow("non-ASCII after ASCII") << QStringList { "é.md", "z.md" } << QStringList { "z.md", "é.md" };
+    }
+
+    void sortsFoldersFirstByCodeUnits()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, order);
+        QTemporaryDir dir;
+        makeTree(dir.path(), entries);
+        QStringList paths;
+        for (const QString &entry : entries) {
+            paths.append(dir.path() + QLatin1Char('/') + QString(entry).remove(QLatin1Char('/')));
+        }
+        QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(paths, QString(), false)), order);
+    }
+
+    void hidesConfigFoldersUnlessShown_data()
+    {
+        QTest::addColumn<bool>("showConfigFiles");
+        QTest::addColumn<QStringList>("shown");
+        // The last ".config" is a file inside "file": files of that name always stay.
+        QTest::newRow("hidden") << false << QStringList { ".configs", ".hidden", ".config" };
+        QTest::newRow("shown") << true << QStringList { ".config", ".configs", ".hidden", ".config" };
+    }
+
+    void hidesConfigFoldersUnlessShown()
+    {
+        QFETCH(bool, showConfigFiles);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        makeTree(dir.path(), { ".config/", ".configs/", ".hidden/", "file/.config" });
+        const QString root = dir.path();
+        const QStringList entries { root + "/file/.config", root + "/.hidden", root + "/.config", root + "/.configs" };
+        QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(entries, QString(), showConfigFiles)), shown);
+    }
+
+    void filtersRecursivelyIgnoringCase_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("kept");
+        // Root entries: docs/ (deep/mynotes.ns inside), notes/ (only shopping.txt), readme.md, a.txt
+        QTest::newRow("a deep match keeps its folder") << "NOTE" << QStringList { "docs", "notes" };
+        QTest::newRow("by extension") << "md" << QStringList { "readme.md" };
+        QTest::newRow("in a file below") << "shop" << QStringList { "notes" };
+        QTest::newRow("nothing") << "zzz" << QStringList {};
+        QTest::newRow("the query is not trimmed") << " a" << QStringList {};
+    }
+
+    void filtersRecursivelyIgnoringCase()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, kept);
+        QTemporaryDir dir;
+        makeTree(dir.path(), { "docs/deep/mynotes.ns", "notes/shopping.txt", "readme.md", "a.txt" });
+        const QString root = dir.path();
+        const QStringList entries { root + "/a.txt", root + "/docs", root + "/notes", root + "/readme.md" };
+        QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(entries, query, false)), kept);
+    }
+
+    void dropsFoldersThatCannotBeListedDuringASearch()
+    {
+        QUILLBAY_SKIP_IF_ROOT();
+        QTemporaryDir dir;
+        makeTree(dir.path(), { "locked/match.md", "open/match.md" });
+        QFile::setPermissions(dir.path() + "/locked", QFileDevice::Permissions());
+        const QStringList kept = FileTreeUtils::filterEntitiesRecursively(
+            { dir.path() + "/locked", dir.path() + "/open" }, QStringLiteral("match"));
+        QFile::setPermissions(dir.path() + "/locked", test::ownerAll);
+        QCOMPARE(namesOf(kept), QStringList { "open" });
+    }
+
+    void tellsWhetherAPathLiesInsideAFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("itself") << "/w/a"
+                                << "/w/a" << true;
+        QTest::newRow("below") << "/w/a/b/c"
+                               << "/w/a" << true;
+        QTest::newRow("a sibling with the same start") << "/w/ab"
+                                                       << "/w/a" << false;
+        QTest::newRow("the parent") << "/w"
+                                    << "/w/a" << false;
+    }
+
+    void tellsWhetherAPathLiesInsideAFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(bool, inside);
+        QCOMPARE(FileTreeUtils::isSameOrInside(path, folder), inside);
+    }
+};
+
+QTEST_MAIN(FileTreeUtilsTest)
+
+#include "FileTreeUtilsTest.moc"
