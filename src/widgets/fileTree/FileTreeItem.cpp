@@ -14,8 +14,7 @@
 #include "widgets/fileTree/TreeItemUtils.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 #include <QPointer>
 
 namespace quillbay {
@@ -35,16 +34,8 @@ FileTreeItem::FileTreeItem(QString file, QWidget *parent)
     , m_file(std::move(file))
 {
     setObjectName(QStringLiteral("FileTreeItem"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(8);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(iconFor(m_file).pixmap(CustomIcons::kIconSize, CustomIcons::kIconSize));
-    icon->setFixedSize(CustomIcons::kIconSize, CustomIcons::kIconSize);
-    m_name = new QLabel(shownName(), this);
-    m_name->setTextFormat(Qt::PlainText);
-    layout->addWidget(icon);
-    layout->addWidget(m_name, 1);
+    m_name = shownName();
+    m_icon = iconFor(m_file);
 
     if (ServiceLocator::isRegistered<ContentPanel>()) {
         connect(ServiceLocator::get<ContentPanel>(), &ContentPanel::contentChanged, this,
@@ -58,6 +49,14 @@ QString FileTreeItem::shownName() const
     const QString name = Paths::lastSegment(m_file);
     const QString extension = Paths::extension(name);
     return name.left(name.size() - extension.size());
+}
+
+void FileTreeItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintFill(painter);
+    paintIcon(painter, m_icon, padding, CustomIcons::kIconSize);
+    paintName(painter, m_name, padding * 2 + CustomIcons::kIconSize, width() - padding);
 }
 
 void FileTreeItem::_followContentPanel()
@@ -112,7 +111,7 @@ void FileTreeItem::onRightClick(QPoint windowPoint)
 
 void FileTreeItem::onDragStart(QPoint grabOffset)
 {
-    TreeItemUtils::startRowDrag(this, m_file, iconFor(m_file), shownName(), grabOffset);
+    TreeItemUtils::startRowDrag(this, m_file, m_icon, m_name, grabOffset);
 }
 
 bool FileTreeItem::acceptsEntity(const QString &entity) const

@@ -2,16 +2,16 @@
 
 #include "widgets/fileTree/HoverableContainer.h"
 
+#include <QIcon>
 #include <QString>
-
-class QLabel;
 
 namespace quillbay {
 
 /**
  * The row of one file: its kind's icon and its name without the last extension. A click opens
  * the file in the content panel; the row is selected while the content panel shows this very
- * path, and follows it as it changes. Right click: the file menu and "Open As:".
+ * path, and follows it as it changes. Right click: the file menu and "Open As:". The row draws
+ * its icon and name itself: a big listing makes one widget per file, not one per part.
  */
 class FileTreeItem : public HoverableContainer
 {
@@ -34,13 +34,15 @@ protected:
     bool acceptsEntity(const QString &entity) const override;
     void onEntityDropped(const QString &entity) override;
     void onDesktopDropped(const QStringList &paths) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void _followContentPanel();
     void _showOpenAsMenu(QPoint windowPoint);
 
     QString m_file;
-    QLabel *m_name = nullptr;
+    QString m_name;
+    QIcon m_icon;
 };
 
 } // namespace quillbay

@@ -14,8 +14,7 @@
 #include "widgets/fileTree/TreeGlyphs.h"
 #include "widgets/fileTree/TreeItemUtils.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,8 +57,24 @@ protected:
         Console::log(QStringLiteral("Folder drop target triggered!"));
         launch(this, TreeItemUtils::handleFileDrop(paths, m_item->folder(), [] { TreeItemUtils::reloadWorkspace(); }));
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor color = customColors().iconColor;
+        const bool expanded = m_item->isEffectivelyExpanded();
+        const int arrowX = width() - padding - arrowSize;
+        QPainter painter(this);
+        paintFill(painter);
+        paintIcon(painter, TreeGlyphs::icon(TreeGlyphs::Glyph::folder, color), padding, glyphSize);
+        paintName(painter, m_item->shownName(), padding * 2 + glyphSize, arrowX - padding);
+        paintIcon(painter,
+            TreeGlyphs::icon(expanded ? TreeGlyphs::Glyph::arrowDown : TreeGlyphs::Glyph::arrowRight, color, arrowSize),
+            arrowX, arrowSize);
+    }
 
 private:
+    static constexpr int glyphSize = 16;
+    static constexpr int arrowSize = 14;
+
     FolderTreeItem *m_item = nullptr;
 };
 
@@ -73,29 +88,24 @@ FolderTreeItem::FolderTreeItem(QString folder, QWidget *parent)
     column->setSpacing(0);
 
     m_row = new FolderRow(this);
-    auto *layout = new QHBoxLayout(m_row);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(8);
-    const CustomColors colors = customColors();
-    auto *glyph = new QLabel(m_row);
-    glyph->setPixmap(TreeGlyphs::icon(TreeGlyphs::Glyph::folder, colors.iconColor).pixmap(16, 16));
-    auto *name = new QLabel(Paths::lastSegment(m_folder), m_row);
-    name->setTextFormat(Qt::PlainText);
-    m_arrow = new QLabel(m_row);
-    layout->addWidget(glyph);
-    layout->addWidget(name, 1);
-    layout->addWidget(m_arrow);
     column->addWidget(m_row);
-
-    m_hoverTimer = new QTimer(this);
-    m_hoverTimer->setSingleShot(true);
-    m_hoverTimer->setInterval(openDelayMilliseconds);
-    connect(m_hoverTimer, &QTimer::timeout, this, [this] { _openIfStillWanted(m_hovering); });
-    m_dropTimer = new QTimer(this);
-    m_dropTimer->setSingleShot(true);
-    m_dropTimer->setInterval(openDelayMilliseconds);
-    connect(m_dropTimer, &QTimer::timeout, this, [this] { _openIfStillWanted(m_desktopDrag); });
     _redraw();
+}
+
+QString FolderTreeItem::shownName() const
+{
+    return Paths::lastSegment(m_folder);
+}
+
+QTimer *FolderTreeItem::_openTimer(QTimer *&timer, bool FolderTreeItem::*wanted)
+{
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(openDelayMilliseconds);
+        connect(timer, &QTimer::timeout, this, [this, wanted] { _openIfStillWanted(this->*wanted); });
+    }
+    return timer;
 }
 
 QWidget *FolderTreeItem::row() const
@@ -118,9 +128,7 @@ void FolderTreeItem::setQuery(const QString &query)
 void FolderTreeItem::_redraw()
 {
     const bool expanded = isEffectivelyExpanded();
-    m_arrow->setPixmap(TreeGlyphs::icon(
-        expanded ? TreeGlyphs::Glyph::arrowDown : TreeGlyphs::Glyph::arrowRight, customColors().iconColor, 14)
-                           .pixmap(14, 14));
+    m_row->update(); // the arrow
     if (!expanded) {
         if (m_nested != nullptr) {
             m_nested->hide();
@@ -168,8 +176,8 @@ void FolderTreeItem::_onHoverChanged(bool hovered)
 {
     m_hovering = hovered;
     if (hovered) {
-        m_hoverTimer->start();
-    } else {
+        _openTimer(m_hoverTimer, &FolderTreeItem::m_hovering)->start();
+    } else if (m_hoverTimer != nullptr) {
         m_hoverTimer->stop();
     }
 }
@@ -178,14 +186,16 @@ void FolderTreeItem::_onDesktopDragMoved()
 {
     m_desktopDrag = true;
     m_row->setHighlighted(true);
-    m_dropTimer->start();
+    _openTimer(m_dropTimer, &FolderTreeItem::m_desktopDrag)->start();
 }
 
 void FolderTreeItem::_onDesktopDragLeft()
 {
     m_desktopDrag = false;
     m_row->setHighlighted(false);
-    m_dropTimer->stop();
+    if (m_dropTimer != nullptr) {
+        m_dropTimer->stop();
+    }
 }
 
 void FolderTreeItem::_openIfStillWanted(bool wanted)

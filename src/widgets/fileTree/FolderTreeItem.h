@@ -4,7 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QTimer;
 
 namespace quillbay {
@@ -17,6 +16,7 @@ class NestedFileTree;
  * expanded while its own flag is set or a search query is given. A click toggles it (clicks
  * within 300 ms of the last one are ignored); Control-click toggles the board with this folder
  * instead. Resting the pointer on it, or dragging desktop files over it, for 800 ms opens it.
+ * The row draws its glyph, name and arrow itself, so a folder costs two widgets while closed.
  */
 class FolderTreeItem : public QWidget
 {
@@ -30,6 +30,8 @@ public:
     explicit FolderTreeItem(QString folder, QWidget *parent = nullptr);
 
     QString folder() const { return m_folder; }
+    /** The name the row shows: the folder's last path segment. */
+    QString shownName() const;
     bool isExpandedFlag() const { return m_isExpanded; }
     /** Its own flag, or a non-empty query. */
     bool isEffectivelyExpanded() const { return m_isExpanded || !m_query.isEmpty(); }
@@ -52,6 +54,7 @@ private:
     void _onDesktopDragLeft();
     void _rightClick(QPoint windowPoint);
     void _openIfStillWanted(bool wanted);
+    QTimer *_openTimer(QTimer *&timer, bool FolderTreeItem::*wanted);
 
     QString m_folder;
     QString m_query;
@@ -60,8 +63,8 @@ private:
     bool m_desktopDrag = false;
     QElapsedTimer m_lastClick;
     FolderRow *m_row = nullptr;
-    QLabel *m_arrow = nullptr;
     NestedFileTree *m_nested = nullptr;
+    // Both made when first needed: most folders are never rested on.
     QTimer *m_hoverTimer = nullptr;
     QTimer *m_dropTimer = nullptr;
 };

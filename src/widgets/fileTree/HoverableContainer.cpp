@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleHints>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quillbay {
 
@@ -22,14 +25,6 @@ HoverableContainer::HoverableContainer(QWidget *parent)
     setAcceptDrops(true);
     setFixedHeight(rowHeight);
     setCursor(Qt::PointingHandCursor);
-    m_longPress = new QTimer(this);
-    m_longPress->setSingleShot(true);
-    m_longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
-    connect(m_longPress, &QTimer::timeout, this, [this] {
-        // Held without moving: the menu instead of a click.
-        m_pressed = false;
-        onRightClick(mapTo(window(), rect().center()));
-    });
 }
 
 void HoverableContainer::setSelected(bool selected)
@@ -62,17 +57,38 @@ QColor HoverableContainer::currentFill() const
     return Qt::transparent;
 }
 
-void HoverableContainer::paintEvent(QPaintEvent *)
+void HoverableContainer::paintFill(QPainter &painter) const
 {
     const QColor fill = currentFill();
     if (fill.alpha() == 0) {
         return;
     }
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(shape, fill);
+    painter.restore();
+}
+
+void HoverableContainer::paintIcon(QPainter &painter, const QIcon &icon, int x, int size) const
+{
+    icon.paint(&painter, QRect(x, (height() - size) / 2, size, size));
+}
+
+void HoverableContainer::paintName(QPainter &painter, const QString &name, int left, int right) const
+{
+    const QRect box(left, 0, std::max(0, right - left), height());
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(
+        box, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(name, Qt::ElideRight, box.width()));
+}
+
+void HoverableContainer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintFill(painter);
 }
 
 void HoverableContainer::enterEvent(QEnterEvent *event)
@@ -102,6 +118,16 @@ void HoverableContainer::mousePressEvent(QMouseEvent *event)
         m_pressed = true;
         m_dragging = false;
         m_pressPoint = event->position().toPoint();
+        if (m_longPress == nullptr) {
+            m_longPress = new QTimer(this);
+            m_longPress->setSingleShot(true);
+            m_longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+            connect(m_longPress, &QTimer::timeout, this, [this] {
+                // Held without moving: the menu instead of a click.
+                m_pressed = false;
+                onRightClick(mapTo(window(), rect().center()));
+            });
+        }
         m_longPress->start();
     }
     event->accept();
@@ -117,13 +143,17 @@ void HoverableContainer::mouseMoveEvent(QMouseEvent *event)
     }
     m_dragging = true;
     m_pressed = false;
-    m_longPress->stop();
+    if (m_longPress != nullptr) {
+        m_longPress->stop();
+    }
     onDragStart(m_pressPoint);
 }
 
 void HoverableContainer::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_longPress->stop();
+    if (m_longPress != nullptr) {
+        m_longPress->stop();
+    }
     const bool click = m_pressed && !m_dragging && event->button() == Qt::LeftButton;
     m_pressed = false;
     m_dragging = false;

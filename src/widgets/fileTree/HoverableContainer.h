@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 
+class QIcon;
+class QPainter;
 class QTimer;
 
 namespace quillbay {
@@ -19,6 +21,8 @@ class HoverableContainer : public QWidget
 
 public:
     static constexpr int rowHeight = 26;
+    /** Space left and right of a row's content, and between its parts. */
+    static constexpr int padding = 8;
 
     explicit HoverableContainer(QWidget *parent = nullptr);
 
@@ -47,6 +51,12 @@ protected:
     virtual void onDesktopDragLeft() { }
     virtual void onDesktopDropped(const QStringList &) { }
 
+    /** Fills the row's background; rows that draw their content call it first. */
+    void paintFill(QPainter &painter) const;
+    /** Draws `icon` as a `size` square at `x`, centred vertically. */
+    void paintIcon(QPainter &painter, const QIcon &icon, int x, int size) const;
+    /** Draws `name` in the row's text colour from `left` to `right`, elided when too long. */
+    void paintName(QPainter &painter, const QString &name, int left, int right) const;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -69,7 +79,7 @@ private:
     bool m_dragging = false;
     bool m_dragHover = false; ///< the hover comes from a dragged row, not the pointer
     QPoint m_pressPoint;
-    QTimer *m_longPress = nullptr;
+    QTimer *m_longPress = nullptr; ///< made on the first press: most rows are never pressed
 };
 
 } // namespace quillbay

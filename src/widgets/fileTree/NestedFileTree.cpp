@@ -33,22 +33,29 @@ NestedFileTree::NestedFileTree(QString folder, QWidget *parent)
     , m_rows(m_layout)
 {
     setObjectName(QStringLiteral("NestedFileTree"));
-    m_busy = new QProgressBar(this);
-    m_busy->setRange(0, 0); // an indicator without a known end
-    m_busy->setTextVisible(false);
-    m_busy->setFixedHeight(4);
-    m_busy->hide();
-    m_message = new QLabel(this);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setContentsMargins(8, 4, 8, 4);
-    m_message->hide();
-    m_layout->addWidget(m_busy);
-    m_layout->addWidget(m_message);
 }
 
 QString NestedFileTree::message() const
 {
-    return m_message->isHidden() ? QString() : m_message->text();
+    return m_message == nullptr || m_message->isHidden() ? QString() : m_message->text();
+}
+
+void NestedFileTree::_showBusy(bool busy)
+{
+    if (!busy) {
+        delete m_busy;
+        m_busy = nullptr;
+        return;
+    }
+    if (m_busy == nullptr) {
+        m_busy = new QProgressBar(this);
+        m_busy->setRange(0, 0); // an indicator without a known end
+        m_busy->setTextVisible(false);
+        m_busy->setFixedHeight(4);
+        // Below the rows, where it always was; the message, when there is one, after it.
+        m_layout->insertWidget(m_message != nullptr ? m_layout->indexOf(m_message) : m_layout->count(), m_busy);
+    }
+    m_busy->show();
 }
 
 void NestedFileTree::list(QString query)
@@ -59,7 +66,7 @@ void NestedFileTree::list(QString query)
 QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
 {
     m_listing = true;
-    m_busy->show();
+    _showBusy(true);
     const QString folder = m_folder;
     const bool showConfigFiles = AppConfigService::instance().getShowConfigFiles();
     const auto work = [folder, query, showConfigFiles] {
@@ -87,7 +94,7 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
         co_return; // a later listing is on its way
     }
     m_listing = false;
-    m_busy->hide();
+    _showBusy(false);
     if (!error.isEmpty()) {
         m_rows.clear();
         _showMessage(QStringLiteral("Error: %1").arg(error), true);
@@ -95,7 +102,9 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
         m_rows.clear();
         _showMessage(QStringLiteral("(Empty folder)"), false);
     } else {
-        m_message->hide();
+        if (m_message != nullptr) {
+            m_message->hide();
+        }
         m_rows.show(entries, query);
     }
     Q_EMIT listed();
@@ -103,6 +112,12 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
 
 void NestedFileTree::_showMessage(const QString &text, bool isError)
 {
+    if (m_message == nullptr) {
+        m_message = new QLabel(this);
+        m_message->setTextFormat(Qt::PlainText);
+        m_message->setContentsMargins(8, 4, 8, 4);
+        m_layout->addWidget(m_message);
+    }
     m_message->setText(text);
     m_message->setStyleSheet(
         isError ? QStringLiteral("color: #F44336;") : QStringLiteral("color: grey; font-style: italic;"));

@@ -38,11 +38,13 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> _listFiles(QString query, int generation);
     void _showMessage(const QString &text, bool isError);
+    void _showBusy(bool busy);
 
     QString m_folder;
     bool m_listing = false;
     int m_generation = 0;
     QVBoxLayout *m_layout = nullptr;
+    // Both made only while needed: a search opens thousands of lists at once.
     QProgressBar *m_busy = nullptr;
     QLabel *m_message = nullptr;
     TreeRows m_rows;

@@ -1,5 +1,6 @@
 #include "widgets/fileTree/TreeGlyphs.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -56,9 +57,7 @@ void drawGlyph(QPainter &p, Glyph glyph)
     }
 }
 
-} // namespace
-
-QIcon icon(Glyph glyph, const QColor &color, int size)
+QIcon drawIcon(Glyph glyph, const QColor &color, int size)
 {
     QIcon result;
     for (const qreal ratio : { 1.0, 2.0 }) {
@@ -78,6 +77,21 @@ QIcon icon(Glyph glyph, const QColor &color, int size)
         result.addPixmap(pixmap);
     }
     return result;
+}
+
+} // namespace
+
+QIcon icon(Glyph glyph, const QColor &color, int size)
+{
+    // Every folder row shows two glyphs; drawn anew, each row would paint four pixmaps. Never
+    // destroyed, like the other icon caches: pixmaps must not outlive the GUI application.
+    static auto *const cache = new QHash<QString, QIcon>();
+    const QString key = QStringLiteral("%1_%2_%3").arg(static_cast<int>(glyph)).arg(color.rgba()).arg(size);
+    auto found = cache->constFind(key);
+    if (found == cache->constEnd()) {
+        found = cache->insert(key, drawIcon(glyph, color, size));
+    }
+    return *found;
 }
 
 } // namespace quillbay::TreeGlyphs

@@ -20,6 +20,7 @@ enum class Glyph
     file
 };
 
+/** The glyph's icon; drawn once per glyph, colour and size, then shared (UI thread only). */
 QIcon icon(Glyph glyph, const QColor &color, int size = 16);
 
 } // namespace TreeGlyphs
