@@ -64,6 +64,49 @@ private Q_SLOTS:
         QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(paths, QString(), false)), order);
     }
 
+    // Enough entries that their kinds are read on several threads: the order and the search
+    // must not depend on it.
+    void sortsABigListingTheSameWay_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("kept");
+        QStringList all;
+        for (int i = 0; i < 40; ++i) {
+            all.append(QStringLiteral("Dir%1").arg(i, 3, 10, QLatin1Char('0')));
+        }
+        for (int i = 0; i < 5000; ++i) {
+            all.append(QStringLiteral("f%1.md").arg(i, 4, 10, QLatin1Char('0')));
+        }
+        QStringList search;
+        for (int i = 4900; i < 5000; ++i) {
+            search.append(QStringLiteral("f%1.md").arg(i));
+        }
+        QTest::newRow("everything") << QString() << all;
+        QTest::newRow("a search") << QStringLiteral("F49") << search;
+    }
+
+    void sortsABigListingTheSameWay()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, kept);
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 4999; i >= 0; --i) {
+            paths.append(dir.path() + QStringLiteral("/f%1.md").arg(i, 4, 10, QLatin1Char('0')));
+            if (i % 125 == 0) { // the folders between the files
+                paths.append(dir.path() + QStringLiteral("/Dir%1").arg(i / 125, 3, 10, QLatin1Char('0')));
+            }
+        }
+        paths.append(dir.path() + QStringLiteral("/.config"));
+        QStringList entries;
+        for (const QString &path : std::as_const(paths)) {
+            const bool isFolder = !path.endsWith(QStringLiteral(".md"));
+            entries.append(Paths::lastSegment(path) + (isFolder ? QStringLiteral("/") : QString()));
+        }
+        makeTree(dir.path(), entries);
+        QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(paths, query, false)), kept);
+    }
+
     void hidesConfigFoldersUnlessShown_data()
     {
         QTest::addColumn<bool>("showConfigFiles");

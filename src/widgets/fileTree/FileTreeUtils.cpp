@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <vector>
@@ -46,6 +47,28 @@ bool folderHoldsMatch(const QString &folder, const QString &lowerQuery)
         [&lowerQuery](const QString &subfolder) { return folderHoldsMatch(subfolder, lowerQuery); });
 }
 
+// Whether the search keeps the entry: its name matches, or it is a folder holding a match.
+bool keeps(const SortEntry &entry, const QString &lowerQuery)
+{
+    return entry.name.toLower().contains(lowerQuery) || (entry.isFolder && folderHoldsMatch(entry.path, lowerQuery));
+}
+
+// Every entry's name and kind, read once. Telling folders from files costs a file-system call per
+// entry, which dominates sorting a big listing; such listings read them on several threads.
+void readKinds(std::vector<SortEntry> &entries)
+{
+    const auto read = [](SortEntry &entry) {
+        entry.name = Paths::lastSegment(entry.path);
+        entry.isFolder = QFileInfo(entry.path).isDir();
+    };
+    constexpr size_t parallelFrom = 4096;
+    if (entries.size() < parallelFrom) {
+        std::for_each(entries.begin(), entries.end(), read);
+    } else {
+        QtConcurrent::blockingMap(entries, read);
+    }
+}
+
 } // namespace
 
 QStringList sortAndFilterEntities(QStringList entities, const QString &query, bool showConfigFiles)
@@ -53,13 +76,11 @@ QStringList sortAndFilterEntities(QStringList entities, const QString &query, bo
     std::vector<SortEntry> entries;
     entries.reserve(static_cast<size_t>(entities.size()));
     for (QString &path : entities) {
-        SortEntry entry { std::move(path), {}, false };
-        entry.name = Paths::lastSegment(entry.path);
-        entry.isFolder = QFileInfo(entry.path).isDir();
-        if (entry.isFolder && !showConfigFiles && entry.name == configFolderName) {
-            continue;
-        }
-        entries.push_back(std::move(entry));
+        entries.push_back(SortEntry { std::move(path), {}, false });
+    }
+    readKinds(entries);
+    if (!showConfigFiles) {
+        std::erase_if(entries, [](const SortEntry &entry) { return entry.isFolder && entry.name == configFolderName; });
     }
     // QString's operator< compares UTF-16 code units, case-sensitive: "B.md" before "a.md".
     std::sort(entries.begin(), entries.end(), [](const SortEntry &a, const SortEntry &b) {
@@ -68,12 +89,16 @@ QStringList sortAndFilterEntities(QStringList entities, const QString &query, bo
         }
         return a.name < b.name;
     });
+    const QString lowerQuery = query.toLower();
     QStringList sorted;
     sorted.reserve(static_cast<qsizetype>(entries.size()));
     for (SortEntry &entry : entries) {
-        sorted.append(std::move(entry.path));
+        // The kind is known here already: the search reads the disk only below folders.
+        if (query.isEmpty() || keeps(entry, lowerQuery)) {
+            sorted.append(std::move(entry.path));
+        }
     }
-    return query.isEmpty() ? sorted : filterEntitiesRecursively(sorted, query);
+    return sorted;
 }
 
 QStringList sortAndFilterEntities(QStringList entities, const QString &query)
@@ -86,9 +111,8 @@ QStringList filterEntitiesRecursively(const QStringList &entities, const QString
     const QString lowerQuery = query.toLower();
     QStringList kept;
     for (const QString &path : entities) {
-        if (Paths::lastSegment(path).toLower().contains(lowerQuery)) {
-            kept.append(path);
-        } else if (QFileInfo(path).isDir() && folderHoldsMatch(path, lowerQuery)) {
+        if (Paths::lastSegment(path).toLower().contains(lowerQuery)
+            || (QFileInfo(path).isDir() && folderHoldsMatch(path, lowerQuery))) {
             kept.append(path);
         }
     }
