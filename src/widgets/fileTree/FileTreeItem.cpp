@@ -51,6 +51,16 @@ QString FileTreeItem::shownName() const
     return name.left(name.size() - extension.size());
 }
 
+QSize FileTreeItem::sizeHint() const
+{
+    return { padding * 3 + CustomIcons::kIconSize + fontMetrics().horizontalAdvance(m_name), rowHeight };
+}
+
+QSize FileTreeItem::minimumSizeHint() const
+{
+    return { padding * 2 + CustomIcons::kIconSize, rowHeight };
+}
+
 void FileTreeItem::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -24,6 +24,10 @@ public:
     /** The shown name: the file name without its last extension. */
     QString shownName() const;
 
+    /** Wide enough for the whole name; the row may shrink to its icon, eliding the name. */
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     /** Opens the file in the content panel, shutting an open-less board first. */
     void loadFileInContentFolder();
 

@@ -14,10 +14,10 @@
 #include "widgets/fileTree/TreeGlyphs.h"
 #include "widgets/fileTree/TreeItemUtils.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace quillbay {
 
@@ -57,6 +57,16 @@ protected:
         Console::log(QStringLiteral("Folder drop target triggered!"));
         launch(this, TreeItemUtils::handleFileDrop(paths, m_item->folder(), [] { TreeItemUtils::reloadWorkspace(); }));
     }
+
+public:
+    QSize sizeHint() const override
+    {
+        return { padding * 4 + glyphSize + arrowSize + fontMetrics().horizontalAdvance(m_item->shownName()),
+            rowHeight };
+    }
+    QSize minimumSizeHint() const override { return { padding * 3 + glyphSize + arrowSize, rowHeight }; }
+
+protected:
     void paintEvent(QPaintEvent *) override
     {
         const QColor color = customColors().iconColor;
@@ -83,13 +93,53 @@ FolderTreeItem::FolderTreeItem(QString folder, QWidget *parent)
     , m_folder(std::move(folder))
 {
     setObjectName(QStringLiteral("FolderTreeItem"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
     m_row = new FolderRow(this);
-    column->addWidget(m_row);
     _redraw();
+}
+
+QSize FolderTreeItem::sizeHint() const
+{
+    return _stacked(m_row->sizeHint(), m_nested != nullptr ? m_nested->sizeHint() : QSize());
+}
+
+QSize FolderTreeItem::minimumSizeHint() const
+{
+    return _stacked(m_row->minimumSizeHint(), m_nested != nullptr ? m_nested->minimumSizeHint() : QSize());
+}
+
+QSize FolderTreeItem::_stacked(QSize row, QSize nested) const
+{
+    if (m_nested == nullptr || m_nested->isHidden() || !nested.isValid()) {
+        return { std::max(row.width(), 0), HoverableContainer::rowHeight };
+    }
+    return { std::max(row.width(), nested.width()), HoverableContainer::rowHeight + nested.height() };
+}
+
+void FolderTreeItem::_placeChildren()
+{
+    m_row->setGeometry(0, 0, width(), HoverableContainer::rowHeight);
+    if (m_nested != nullptr) {
+        m_nested->setGeometry(
+            0, HoverableContainer::rowHeight, width(), std::max(0, height() - HoverableContainer::rowHeight));
+    }
+}
+
+void FolderTreeItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeChildren();
+}
+
+bool FolderTreeItem::event(QEvent *event)
+{
+    // Without a layout of its own, the nested list's change of size arrives here: pass it on to
+    // the list this row stands in.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        _placeChildren();
+    }
+    return QWidget::event(event);
 }
 
 QString FolderTreeItem::shownName() const
@@ -134,13 +184,16 @@ void FolderTreeItem::_redraw()
             m_nested->hide();
             m_nested->deleteLater();
             m_nested = nullptr;
+            updateGeometry();
         }
         return;
     }
     if (m_nested == nullptr) {
         m_nested = new NestedFileTree(m_folder, this);
         m_nested->setContentsMargins(nestedIndent, 0, 0, 0);
-        layout()->addWidget(m_nested);
+        m_nested->show(); // a layout would have shown it
+        _placeChildren();
+        updateGeometry();
     }
     m_nested->list(m_query);
 }

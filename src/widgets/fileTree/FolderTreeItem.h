@@ -16,7 +16,9 @@ class NestedFileTree;
  * expanded while its own flag is set or a search query is given. A click toggles it (clicks
  * within 300 ms of the last one are ignored); Control-click toggles the board with this folder
  * instead. Resting the pointer on it, or dragging desktop files over it, for 800 ms opens it.
- * The row draws its glyph, name and arrow itself, so a folder costs two widgets while closed.
+ * The row draws its glyph, name and arrow itself, and the item stacks the row and the list
+ * without a layout: a search opens thousands of folders at once, and each new layout posts an
+ * event that Qt compares with every event still waiting.
  */
 class FolderTreeItem : public QWidget
 {
@@ -44,10 +46,20 @@ public:
     /** The nested list; null while collapsed. */
     NestedFileTree *nested() const { return m_nested; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
 private:
     friend class FolderRow;
 
     void _redraw();
+    /** The row over the nested list, as a column layout would stack them. */
+    QSize _stacked(QSize row, QSize nested) const;
+    void _placeChildren();
     void _onClick(Qt::KeyboardModifiers modifiers);
     void _onHoverChanged(bool hovered);
     void _onDesktopDragMoved();
