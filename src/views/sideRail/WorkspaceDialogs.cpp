@@ -43,8 +43,7 @@ DeleteWorkspaceDialog::DeleteWorkspaceDialog(QWidget *host)
 
 DeleteWorkspaceDialog::~DeleteWorkspaceDialog()
 {
-    if (!m_finished) {
-        m_finished = true;
+    if (takeFinish()) {
         Q_EMIT finished(std::nullopt);
     }
 }
@@ -70,10 +69,9 @@ void DeleteWorkspaceDialog::confirm()
 
 void DeleteWorkspaceDialog::finish(std::optional<bool> answer)
 {
-    if (m_finished) {
+    if (!takeFinish()) {
         return;
     }
-    m_finished = true;
     Q_EMIT finished(answer);
     close();
 }
@@ -92,8 +90,7 @@ NewWorkspaceDialog::NewWorkspaceDialog(QWidget *host)
 
 NewWorkspaceDialog::~NewWorkspaceDialog()
 {
-    if (!m_finished) {
-        m_finished = true;
+    if (takeFinish()) {
         Q_EMIT finished(std::nullopt);
     }
 }
@@ -123,10 +120,9 @@ void NewWorkspaceDialog::confirm()
 
 void NewWorkspaceDialog::finish(std::optional<QString> name)
 {
-    if (m_finished) {
+    if (!takeFinish()) {
         return;
     }
-    m_finished = true;
     Q_EMIT finished(name);
     close();
 }
@@ -184,8 +180,7 @@ QWidget *AddWorkspaceDialog::makeTile(char16_t glyph, const QString &label, Choi
 
 AddWorkspaceDialog::~AddWorkspaceDialog()
 {
-    if (!m_finished) {
-        m_finished = true;
+    if (takeFinish()) {
         Q_EMIT finished(std::nullopt);
     }
 }
@@ -206,10 +201,9 @@ QCoro::Task<std::optional<AddWorkspaceDialog::Choice>> AddWorkspaceDialog::ask(Q
 
 void AddWorkspaceDialog::finish(std::optional<Choice> choice)
 {
-    if (m_finished) {
+    if (!takeFinish()) {
         return;
     }
-    m_finished = true;
     Q_EMIT finished(choice);
     close();
 }

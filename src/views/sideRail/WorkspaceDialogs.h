@@ -42,7 +42,6 @@ private:
     void finish(std::optional<bool> answer);
 
     QCheckBox *m_alsoDelete = nullptr;
-    bool m_finished = false;
 };
 
 /**
@@ -74,7 +73,6 @@ private:
     void finish(std::optional<QString> name);
 
     QLineEdit *m_field = nullptr;
-    bool m_finished = false;
 };
 
 /** "Add Workspace": two tiles, "New Workspace" and "Import Folder"; no buttons. */
@@ -110,8 +108,6 @@ private:
     explicit AddWorkspaceDialog(QWidget *host);
     QWidget *makeTile(char16_t glyph, const QString &label, Choice choice);
     void finish(std::optional<Choice> choice);
-
-    bool m_finished = false;
 };
 
 } // namespace quillbay

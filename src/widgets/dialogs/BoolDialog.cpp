@@ -12,8 +12,7 @@ BoolDialog::BoolDialog(QWidget *host, const QString &question, const QString &co
 
 BoolDialog::~BoolDialog()
 {
-    if (!m_finished) {
-        m_finished = true;
+    if (takeFinish()) {
         Q_EMIT finished(std::nullopt);
     }
 }
@@ -34,10 +33,9 @@ QCoro::Task<std::optional<bool>> BoolDialog::ask(QWidget *host, QString question
 
 void BoolDialog::finish(std::optional<bool> answer)
 {
-    if (m_finished) {
+    if (!takeFinish()) {
         return;
     }
-    m_finished = true;
     Q_EMIT finished(answer);
     close();
 }

@@ -35,8 +35,6 @@ protected:
 private:
     BoolDialog(QWidget *host, const QString &question, const QString &confirmLabel);
     void finish(std::optional<bool> answer);
-
-    bool m_finished = false;
 };
 
 } // namespace quillbay

@@ -47,6 +47,19 @@ protected:
     /** Centres the card again, after its content changed size. */
     void placeCard();
 
+    /**
+     * True the first time only: a dialog sends its result exactly once, whether it closes with
+     * an answer, without one, or is destroyed with the window first.
+     */
+    bool takeFinish()
+    {
+        if (m_finished) {
+            return false;
+        }
+        m_finished = true;
+        return true;
+    }
+
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -61,6 +74,7 @@ private:
     QVBoxLayout *m_content = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_confirm = nullptr;
+    bool m_finished = false;
 };
 
 } // namespace quillbay

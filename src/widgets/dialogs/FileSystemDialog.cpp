@@ -70,8 +70,7 @@ void FileSystemDialog::buildTypeChoice()
 
 FileSystemDialog::~FileSystemDialog()
 {
-    if (!m_finished) {
-        m_finished = true;
+    if (takeFinish()) {
         Q_EMIT finished(std::nullopt);
     }
 }
@@ -138,10 +137,9 @@ void FileSystemDialog::confirm()
 
 void FileSystemDialog::finish(std::optional<QString> result)
 {
-    if (m_finished) {
+    if (!takeFinish()) {
         return;
     }
-    m_finished = true;
     Q_EMIT finished(result);
     close();
 }

@@ -69,7 +69,6 @@ private:
     FileType m_type = FileType::text;
     bool m_withType = false;
     bool m_valid = true;
-    bool m_finished = false;
 };
 
 } // namespace quillbay

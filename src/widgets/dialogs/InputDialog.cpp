@@ -23,8 +23,7 @@ InputDialog::InputDialog(QWidget *host, const QString &title, const QString &hin
 InputDialog::~InputDialog()
 {
     // Whoever waits for the answer hears of it even when the window goes away first.
-    if (!m_finished) {
-        m_finished = true;
+    if (takeFinish()) {
         Q_EMIT finished(std::nullopt);
     }
 }
@@ -64,10 +63,9 @@ void InputDialog::confirm()
 
 void InputDialog::finish(std::optional<QString> result)
 {
-    if (m_finished) {
+    if (!takeFinish()) {
         return;
     }
-    m_finished = true;
     Q_EMIT finished(result);
     close();
 }

@@ -43,7 +43,6 @@ private:
     void finish(std::optional<QString> result);
 
     QLineEdit *m_field = nullptr;
-    bool m_finished = false;
 };
 
 } // namespace quillbay

@@ -12,23 +12,11 @@
 
 namespace quillbay {
 
-namespace {
-
-QVBoxLayout *columnFor(QWidget *widget)
-{
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
-} // namespace
-
 FileTreeSliver::FileTreeSliver(QString folder, QString query, QWidget *parent)
     : QWidget(parent)
     , m_folder(std::move(folder))
     , m_query(std::move(query))
-    , m_layout(columnFor(this))
+    , m_layout(TreeRows::columnFor(this))
     , m_rows(m_layout)
 {
     setObjectName(QStringLiteral("FileTreeSliver"));

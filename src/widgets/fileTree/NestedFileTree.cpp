@@ -14,22 +14,10 @@
 
 namespace quillbay {
 
-namespace {
-
-QVBoxLayout *columnFor(QWidget *widget)
-{
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
-} // namespace
-
 NestedFileTree::NestedFileTree(QString folder, QWidget *parent)
     : QWidget(parent)
     , m_folder(std::move(folder))
-    , m_layout(columnFor(this))
+    , m_layout(TreeRows::columnFor(this))
     , m_rows(m_layout)
 {
     setObjectName(QStringLiteral("NestedFileTree"));

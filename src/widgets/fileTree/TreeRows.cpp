@@ -9,6 +9,14 @@
 
 namespace quillbay {
 
+QVBoxLayout *TreeRows::columnFor(QWidget *widget)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 TreeRows::TreeRows(QVBoxLayout *layout)
     : m_layout(layout)
 {

@@ -20,6 +20,9 @@ class TreeRows
 public:
     explicit TreeRows(QVBoxLayout *layout);
 
+    /** A margin-less, gap-less column on `widget`, the layout both kinds of list hand in. */
+    static QVBoxLayout *columnFor(QWidget *widget);
+
     /** Shows one row per entry, in order, each given the query. */
     void show(const QStringList &entries, const QString &query);
     /** Removes every row. */
