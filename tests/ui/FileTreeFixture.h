@@ -12,6 +12,7 @@
 #include "widgets/fileTree/FileTreeSliver.h"
 #include "widgets/fileTree/FolderTreeItem.h"
 #include "widgets/fileTree/NestedFileTree.h"
+#include "widgets/fileTree/TreeFillQueue.h"
 #include "widgets/fileTree/TreeItemUtils.h"
 
 #include <QApplication>

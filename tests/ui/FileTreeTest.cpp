@@ -10,6 +10,7 @@
 #include "widgets/dialogs/FileSystemDialog.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,35 @@ private Q_SLOTS:
         QCOMPARE(ui.panel->searchQuery(), QString());
         QCOMPARE(rootNames(tree), (QStringList { "docs", "notes", "readme.md" }));
         QVERIFY(!folderRow(ui.window.get(), root + "/notes")->isEffectivelyExpanded());
+    }
+
+    // Many listings finishing at once are put into the tree over several turns of the event loop,
+    // in order, and a listing whose list went away meanwhile is dropped.
+    void theFillQueueRunsInOrderInSlicesAndSkipsGoneOwners()
+    {
+        TreeFillQueue &queue = TreeFillQueue::instance();
+        QStringList ran;
+        bool loopTurnedBeforeLastJob = false;
+        bool loopTurned = false;
+        QObject keeper;
+        auto *goner = new QObject;
+        queue.enqueue(&keeper, [&] {
+            ran << "first";
+            // Something the event loop delivers on its next turn, then a job longer than a slice.
+            QTimer::singleShot(0, &keeper, [&] { loopTurned = true; });
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() <= TreeFillQueue::sliceMilliseconds) { }
+        });
+        queue.enqueue(goner, [&] { ran << "gone"; });
+        queue.enqueue(&keeper, [&] {
+            ran << "last";
+            loopTurnedBeforeLastJob = loopTurned;
+        });
+        delete goner;
+        QTRY_COMPARE(ran, (QStringList { "first", "last" }));
+        QVERIFY(loopTurnedBeforeLastJob);
+        QCOMPARE(queue.pending(), 0);
     }
 
     void folderClicksAreDebouncedAndControlClicksToggleTheBoard()

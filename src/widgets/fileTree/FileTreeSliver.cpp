@@ -60,9 +60,10 @@ void FileTreeSliver::reload()
         return;
     }
     m_searching = false;
-    QStringList entries;
+    QList<FileTreeUtils::ListedEntry> entries;
     try {
-        entries = FileTreeUtils::sortAndFilterEntities(FileManager::instance().getAllWithin(m_folder), m_query);
+        entries = FileTreeUtils::sortAndFilterListing(
+            FileManager::instance().getAllWithin(m_folder), m_query, AppConfigService::instance().getShowConfigFiles());
     } catch (const std::exception &error) {
         // The body shows the folder as empty; the reason goes to the console.
         Console::log(QStringLiteral("Error listing folder: %1").arg(errorText(error)));
@@ -76,10 +77,10 @@ QCoro::Task<void> FileTreeSliver::_search(QString query, int generation)
     const QString folder = m_folder;
     const bool showConfigFiles = AppConfigService::instance().getShowConfigFiles();
     const auto work = [folder, query, showConfigFiles] {
-        return FileTreeUtils::sortAndFilterEntities(
+        return FileTreeUtils::sortAndFilterListing(
             FileManager::instance().getAllWithin(folder), query, showConfigFiles);
     };
-    QStringList entries;
+    QList<FileTreeUtils::ListedEntry> entries;
     try {
         entries = co_await whileAlive(this, runInBackground(work));
     } catch (const Exception &error) {
@@ -97,10 +98,10 @@ QCoro::Task<void> FileTreeSliver::_search(QString query, int generation)
     _apply(std::move(entries));
 }
 
-void FileTreeSliver::_apply(QStringList files)
+void FileTreeSliver::_apply(QList<FileTreeUtils::ListedEntry> entries)
 {
-    m_files = std::move(files);
-    m_rows.show(m_files, m_query);
+    m_files = FileTreeUtils::pathsOf(entries);
+    m_rows.show(entries, m_query);
     Q_EMIT listed();
 }
 

@@ -42,7 +42,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> _search(QString query, int generation);
-    void _apply(QStringList files);
+    void _apply(QList<FileTreeUtils::ListedEntry> entries);
 
     QString m_folder;
     QString m_query;

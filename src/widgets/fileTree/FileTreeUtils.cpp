@@ -71,7 +71,22 @@ void readKinds(std::vector<SortEntry> &entries)
 
 } // namespace
 
+QStringList pathsOf(const QList<ListedEntry> &entries)
+{
+    QStringList paths;
+    paths.reserve(entries.size());
+    for (const ListedEntry &entry : entries) {
+        paths.append(entry.path);
+    }
+    return paths;
+}
+
 QStringList sortAndFilterEntities(QStringList entities, const QString &query, bool showConfigFiles)
+{
+    return pathsOf(sortAndFilterListing(std::move(entities), query, showConfigFiles));
+}
+
+QList<ListedEntry> sortAndFilterListing(QStringList entities, const QString &query, bool showConfigFiles)
 {
     std::vector<SortEntry> entries;
     entries.reserve(static_cast<size_t>(entities.size()));
@@ -90,12 +105,12 @@ QStringList sortAndFilterEntities(QStringList entities, const QString &query, bo
         return a.name < b.name;
     });
     const QString lowerQuery = query.toLower();
-    QStringList sorted;
+    QList<ListedEntry> sorted;
     sorted.reserve(static_cast<qsizetype>(entries.size()));
     for (SortEntry &entry : entries) {
         // The kind is known here already: the search reads the disk only below folders.
         if (query.isEmpty() || keeps(entry, lowerQuery)) {
-            sorted.append(std::move(entry.path));
+            sorted.append(ListedEntry { std::move(entry.path), entry.isFolder });
         }
     }
     return sorted;

@@ -12,6 +12,16 @@ namespace quillbay {
  */
 namespace FileTreeUtils {
 
+/** One entry of a sorted listing, with the kind the listing read from the disk. */
+struct ListedEntry
+{
+    QString path;
+    bool isFolder = false;
+};
+
+/** The paths of `entries`, in order. */
+QStringList pathsOf(const QList<ListedEntry> &entries);
+
 /**
  * Folders first (anything that is not a folder counts as a file), each group ordered by the
  * last path segment code unit by code unit, case-sensitive. Unless `showConfigFiles`, folders
@@ -19,6 +29,12 @@ namespace FileTreeUtils {
  * `filterEntitiesRecursively` keeps, in the sorted order.
  */
 QStringList sortAndFilterEntities(QStringList entities, const QString &query, bool showConfigFiles);
+
+/**
+ * The same, keeping each entry's kind, so the rows need not ask the disk again on the UI
+ * thread.
+ */
+QList<ListedEntry> sortAndFilterListing(QStringList entities, const QString &query, bool showConfigFiles);
 
 /** The same, with `showConfigFiles` read from the configuration (UI thread only). */
 QStringList sortAndFilterEntities(QStringList entities, const QString &query);

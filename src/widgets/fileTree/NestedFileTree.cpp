@@ -6,6 +6,7 @@
 #include "services/AppConfigService.h"
 #include "services/FileManager.h"
 #include "widgets/fileTree/FileTreeUtils.h"
+#include "widgets/fileTree/TreeFillQueue.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -63,10 +64,10 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
         if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
             throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot list folder %1").arg(folder));
         }
-        return FileTreeUtils::sortAndFilterEntities(
+        return FileTreeUtils::sortAndFilterListing(
             FileManager::instance().getAllWithin(folder), query, showConfigFiles);
     };
-    QStringList entries;
+    QList<FileTreeUtils::ListedEntry> entries;
     QString error;
     try {
         entries = co_await whileAlive(this, runInBackground(work));
@@ -81,6 +82,18 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
     if (generation != m_generation) {
         co_return; // a later listing is on its way
     }
+    // The rows are built when the tree's fill queue comes to them: a search finishes thousands
+    // of these listings at once.
+    TreeFillQueue::instance().enqueue(this, [this, generation, entries = std::move(entries), error, query] {
+        if (generation == m_generation) {
+            _apply(entries, error, query);
+        }
+    });
+}
+
+void NestedFileTree::_apply(
+    const QList<FileTreeUtils::ListedEntry> &entries, const QString &error, const QString &query)
+{
     m_listing = false;
     _showBusy(false);
     if (!error.isEmpty()) {

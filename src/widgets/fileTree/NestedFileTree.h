@@ -37,6 +37,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> _listFiles(QString query, int generation);
+    void _apply(const QList<FileTreeUtils::ListedEntry> &entries, const QString &error, const QString &query);
     void _showMessage(const QString &text, bool isError);
     void _showBusy(bool busy);
 

@@ -3,7 +3,6 @@
 #include "widgets/fileTree/FileTreeItem.h"
 #include "widgets/fileTree/FolderTreeItem.h"
 
-#include <QFileInfo>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -22,13 +21,12 @@ TreeRows::TreeRows(QVBoxLayout *layout)
 {
 }
 
-void TreeRows::show(const QStringList &entries, const QString &query)
+void TreeRows::show(const QList<FileTreeUtils::ListedEntry> &entries, const QString &query)
 {
     QWidget *parent = m_layout->parentWidget();
     QHash<QString, QPointer<QWidget>> kept;
     int index = 0;
-    for (const QString &path : entries) {
-        const bool isFolder = QFileInfo(path).isDir();
+    for (const auto &[path, isFolder] : entries) {
         QPointer<QWidget> row = m_rows.take(path);
         auto *folderRow = qobject_cast<FolderTreeItem *>(row.data());
         // An entry that changed kind since the last listing gets a fresh row.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/fileTree/FileTreeUtils.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -24,7 +26,7 @@ public:
     static QVBoxLayout *columnFor(QWidget *widget);
 
     /** Shows one row per entry, in order, each given the query. */
-    void show(const QStringList &entries, const QString &query);
+    void show(const QList<FileTreeUtils::ListedEntry> &entries, const QString &query);
     /** Removes every row. */
     void clear();
     QList<QWidget *> rows() const;
