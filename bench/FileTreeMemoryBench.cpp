@@ -150,6 +150,7 @@ void measure(benchmark::State &state, bool expand, const QString &query, const Q
             FileTreeSliver &tree = *treeWidget;
             scroll.show();
             double longestStallMs = static_cast<double>(opening.nsecsElapsed()) / 1e6;
+            state.counters["open_ms"] = longestStallMs;
             longestStallMs = std::max(longestStallMs, waitForListings(tree));
             if (expand) {
                 for (FolderTreeItem *folder : tree.findChildren<FolderTreeItem *>()) {

@@ -137,6 +137,66 @@ private Q_SLOTS:
         QVERIFY(!folderRow(ui.window.get(), root + "/notes")->isEffectivelyExpanded());
     }
 
+    // The lists stack their rows by hand: each row stands right below the one before it, nested
+    // rows are indented, and a folder that opens pushes what follows it down.
+    void rowsStandInAColumnAndAnOpenedFolderPushesTheRestDown()
+    {
+        const QString root = workspace({ "a/one.md", "a/two.md", "b.md", "c.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FileTreeSliver *tree = ui.panel->body()->tree();
+        const auto topsOf = [tree] {
+            QList<int> tops;
+            for (QWidget *row : tree->rows()) {
+                tops.append(row->y());
+            }
+            return tops;
+        };
+        constexpr int row = HoverableContainer::rowHeight;
+        QTRY_COMPARE(topsOf(), (QList<int> { 0, row, 2 * row }));
+        QCOMPARE(tree->sizeHint().height(), 3 * row);
+
+        FolderTreeItem *a = folderRow(ui.window.get(), root + "/a");
+        QTest::mouseClick(a->row(), Qt::LeftButton);
+        QTRY_VERIFY(a->nested() != nullptr && !a->nested()->isListing());
+        QTRY_COMPARE(topsOf(), (QList<int> { 0, 3 * row, 4 * row }));
+        QCOMPARE(a->height(), 3 * row);
+        FileTreeItem *two = fileRow(a, root + "/a/two.md");
+        QCOMPARE(two->mapTo(tree, QPoint(0, 0)), QPoint(FolderTreeItem::nestedIndent, 2 * row));
+        QCOMPARE(two->width(), tree->width() - FolderTreeItem::nestedIndent);
+        QTRY_COMPARE(tree->height(), 5 * row);
+    }
+
+    // A long listing arrives in slices: every row in order in the end, "listed" once, and a
+    // reload while it is still filling keeps the rows that stay.
+    void aLongListingFillsInSlicesAndAReloadKeepsItsRows()
+    {
+        QStringList entries { "folder/inside.md" };
+        for (int i = 0; i < TreeRows::rowsAtOnce * 2 + 50; ++i) {
+            entries.append(QStringLiteral("note%1.md").arg(i, 4, 10, QLatin1Char('0')));
+        }
+        const QString root = workspace(entries);
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FileTreeSliver *tree = ui.panel->body()->tree();
+        QSignalSpy listed(tree, &FileTreeSliver::listed);
+        tree->reload();
+        QVERIFY(tree->rows().size() <= TreeRows::rowsAtOnce + 1);
+        FolderTreeItem *folder = folderRow(ui.window.get(), root + "/folder");
+        folder->setExpanded(true);
+        tree->reload(); // while the first listing is still filling
+        QTRY_COMPARE(tree->rows().size(), entries.size());
+        QTRY_COMPARE(listed.size(), 1);
+        QCOMPARE(folderRow(ui.window.get(), root + "/folder"), folder);
+        QVERIFY(folder->isExpandedFlag());
+        const QList<QWidget *> rows = tree->rows();
+        for (int i = 1; i < rows.size(); ++i) {
+            QCOMPARE(qobject_cast<FileTreeItem *>(rows.at(i))->shownName(),
+                QStringLiteral("note%1").arg(i - 1, 4, 10, QLatin1Char('0')));
+            QCOMPARE(rows.at(i)->y(), rows.at(i - 1)->y() + rows.at(i - 1)->height());
+        }
+    }
+
     // Many listings finishing at once are put into the tree over several turns of the event loop,
     // in order, and a listing whose list went away meanwhile is dropped.
     void theFillQueueRunsInOrderInSlicesAndSkipsGoneOwners()

@@ -53,7 +53,7 @@ QString FileTreeItem::shownName() const
 
 QSize FileTreeItem::sizeHint() const
 {
-    return { padding * 3 + CustomIcons::kIconSize + fontMetrics().horizontalAdvance(m_name), rowHeight };
+    return { padding * 3 + CustomIcons::kIconSize + nameWidth(m_name), rowHeight };
 }
 
 QSize FileTreeItem::minimumSizeHint() const

@@ -8,16 +8,12 @@
 #include "services/FileManager.h"
 #include "widgets/fileTree/FileTreeUtils.h"
 
-#include <QVBoxLayout>
-
 namespace quillbay {
 
 FileTreeSliver::FileTreeSliver(QString folder, QString query, QWidget *parent)
-    : QWidget(parent)
+    : TreeList(parent)
     , m_folder(std::move(folder))
     , m_query(std::move(query))
-    , m_layout(TreeRows::columnFor(this))
-    , m_rows(m_layout)
 {
     setObjectName(QStringLiteral("FileTreeSliver"));
     reload();
@@ -101,8 +97,7 @@ QCoro::Task<void> FileTreeSliver::_search(QString query, int generation)
 void FileTreeSliver::_apply(QList<FileTreeUtils::ListedEntry> entries)
 {
     m_files = FileTreeUtils::pathsOf(entries);
-    m_rows.show(entries, m_query);
-    Q_EMIT listed();
+    m_rows.show(std::move(entries), m_query, [this] { Q_EMIT listed(); });
 }
 
 } // namespace quillbay

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "widgets/fileTree/TreeRows.h"
+#include "widgets/fileTree/TreeList.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
-
-class QVBoxLayout;
 
 namespace quillbay {
 
@@ -15,7 +13,7 @@ namespace quillbay {
  * Without a query the folder is read at once (one folder listing); a search walks the folder's
  * whole tree, so it runs off the UI thread and its rows arrive when it is done.
  */
-class FileTreeSliver : public QWidget
+class FileTreeSliver : public TreeList
 {
     Q_OBJECT
 
@@ -33,7 +31,6 @@ public:
 
     /** The entries now shown, in order. */
     QStringList files() const { return m_files; }
-    QList<QWidget *> rows() const { return m_rows.rows(); }
     bool isSearching() const { return m_searching; }
 
 Q_SIGNALS:
@@ -49,8 +46,6 @@ private:
     QStringList m_files;
     bool m_searching = false;
     int m_generation = 0;
-    QVBoxLayout *m_layout = nullptr;
-    TreeRows m_rows;
 };
 
 } // namespace quillbay

@@ -61,8 +61,7 @@ protected:
 public:
     QSize sizeHint() const override
     {
-        return { padding * 4 + glyphSize + arrowSize + fontMetrics().horizontalAdvance(m_item->shownName()),
-            rowHeight };
+        return { padding * 4 + glyphSize + arrowSize + nameWidth(m_item->shownName()), rowHeight };
     }
     QSize minimumSizeHint() const override { return { padding * 3 + glyphSize + arrowSize, rowHeight }; }
 

@@ -85,6 +85,24 @@ void HoverableContainer::paintName(QPainter &painter, const QString &name, int l
         box, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(name, Qt::ElideRight, box.width()));
 }
 
+int HoverableContainer::nameWidth(const QString &name) const
+{
+    if (m_measuredWidth < 0 || name != m_measuredName) {
+        m_measuredName = name;
+        m_measuredWidth = fontMetrics().horizontalAdvance(name);
+    }
+    return m_measuredWidth;
+}
+
+void HoverableContainer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_measuredWidth = -1;
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
 void HoverableContainer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

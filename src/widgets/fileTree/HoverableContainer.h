@@ -57,6 +57,12 @@ protected:
     void paintIcon(QPainter &painter, const QIcon &icon, int x, int size) const;
     /** Draws `name` in the row's text colour from `left` to `right`, elided when too long. */
     void paintName(QPainter &painter, const QString &name, int left, int right) const;
+    /**
+     * The width of `name` in the row's font. Lists ask every row for its size at each placing,
+     * so the measure is kept until the name or the font changes.
+     */
+    int nameWidth(const QString &name) const;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -72,6 +78,8 @@ private:
     bool acceptsData(const QMimeData *data) const;
     void endDragHover();
 
+    mutable QString m_measuredName;
+    mutable int m_measuredWidth = -1;
     bool m_selected = false;
     bool m_hovered = false;
     bool m_highlighted = false;

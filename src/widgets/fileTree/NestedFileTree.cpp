@@ -11,17 +11,25 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QVBoxLayout>
 
 namespace quillbay {
 
 NestedFileTree::NestedFileTree(QString folder, QWidget *parent)
-    : QWidget(parent)
+    : TreeList(parent)
     , m_folder(std::move(folder))
-    , m_layout(TreeRows::columnFor(this))
-    , m_rows(m_layout)
 {
     setObjectName(QStringLiteral("NestedFileTree"));
+}
+
+QList<QWidget *> NestedFileTree::belowRows() const
+{
+    QList<QWidget *> below;
+    for (QWidget *widget : { static_cast<QWidget *>(m_busy), static_cast<QWidget *>(m_message) }) {
+        if (widget != nullptr) {
+            below.append(widget);
+        }
+    }
+    return below;
 }
 
 QString NestedFileTree::message() const
@@ -32,8 +40,11 @@ QString NestedFileTree::message() const
 void NestedFileTree::_showBusy(bool busy)
 {
     if (!busy) {
-        delete m_busy;
-        m_busy = nullptr;
+        if (m_busy != nullptr) {
+            delete m_busy;
+            m_busy = nullptr;
+            placeColumn();
+        }
         return;
     }
     if (m_busy == nullptr) {
@@ -41,10 +52,9 @@ void NestedFileTree::_showBusy(bool busy)
         m_busy->setRange(0, 0); // an indicator without a known end
         m_busy->setTextVisible(false);
         m_busy->setFixedHeight(4);
-        // Below the rows, where it always was; the message, when there is one, after it.
-        m_layout->insertWidget(m_message != nullptr ? m_layout->indexOf(m_message) : m_layout->count(), m_busy);
     }
     m_busy->show();
+    placeColumn();
 }
 
 void NestedFileTree::list(QString query)
@@ -94,8 +104,11 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
 void NestedFileTree::_apply(
     const QList<FileTreeUtils::ListedEntry> &entries, const QString &error, const QString &query)
 {
-    m_listing = false;
-    _showBusy(false);
+    const auto finished = [this] {
+        m_listing = false;
+        _showBusy(false);
+        Q_EMIT listed();
+    };
     if (!error.isEmpty()) {
         m_rows.clear();
         _showMessage(QStringLiteral("Error: %1").arg(error), true);
@@ -105,10 +118,13 @@ void NestedFileTree::_apply(
     } else {
         if (m_message != nullptr) {
             m_message->hide();
+            placeColumn();
         }
-        m_rows.show(entries, query);
+        // A long listing keeps its busy bar until its last rows are in.
+        m_rows.show(entries, query, finished);
+        return;
     }
-    Q_EMIT listed();
+    finished();
 }
 
 void NestedFileTree::_showMessage(const QString &text, bool isError)
@@ -117,12 +133,12 @@ void NestedFileTree::_showMessage(const QString &text, bool isError)
         m_message = new QLabel(this);
         m_message->setTextFormat(Qt::PlainText);
         m_message->setContentsMargins(8, 4, 8, 4);
-        m_layout->addWidget(m_message);
     }
     m_message->setText(text);
     m_message->setStyleSheet(
         isError ? QStringLiteral("color: #F44336;") : QStringLiteral("color: grey; font-style: italic;"));
     m_message->show();
+    placeColumn();
 }
 
 } // namespace quillbay

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "widgets/fileTree/TreeRows.h"
+#include "widgets/fileTree/TreeList.h"
 
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
-class QVBoxLayout;
 
 namespace quillbay {
 
@@ -17,7 +16,7 @@ namespace quillbay {
  * A listing that finishes after the list was asked again, or after the list went away, is
  * dropped.
  */
-class NestedFileTree : public QWidget
+class NestedFileTree : public TreeList
 {
     Q_OBJECT
 
@@ -29,11 +28,13 @@ public:
     bool isListing() const { return m_listing; }
     /** The "(Empty folder)" or "Error: ..." text; empty while rows or the indicator show. */
     QString message() const;
-    QList<QWidget *> rows() const { return m_rows.rows(); }
 
 Q_SIGNALS:
     /** A listing was applied (rows, empty text or error). */
     void listed();
+
+protected:
+    QList<QWidget *> belowRows() const override;
 
 private:
     QCoro::Task<void> _listFiles(QString query, int generation);
@@ -44,11 +45,9 @@ private:
     QString m_folder;
     bool m_listing = false;
     int m_generation = 0;
-    QVBoxLayout *m_layout = nullptr;
     // Both made only while needed: a search opens thousands of lists at once.
     QProgressBar *m_busy = nullptr;
     QLabel *m_message = nullptr;
-    TreeRows m_rows;
 };
 
 } // namespace quillbay

@@ -27,17 +27,21 @@ void TreeFillQueue::_schedule()
 
 void TreeFillQueue::_runSlice()
 {
-    m_scheduled = false;
     QElapsedTimer slice;
     slice.start();
-    // At least one job per slice, so a single slow one still moves the queue on.
-    do {
+    // Jobs may queue more jobs; those run in this slice while there is time, and the one
+    // scheduled turn stays the only one.
+    while (!m_jobs.empty()) {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         if (job.owner) {
             job.run();
         }
-    } while (!m_jobs.empty() && slice.elapsed() < sliceMilliseconds);
+        if (slice.elapsed() >= sliceMilliseconds) {
+            break;
+        }
+    }
+    m_scheduled = false;
     _schedule();
 }
 
