@@ -243,11 +243,6 @@ bool MarkdownEditor::eventFilter(QObject *watched, QEvent *event)
         m_cursorPlaced = true;
         onControllerChanged();
     }
-    if (m_toolbar && watched == m_toolbar->horizontalScrollBar()
-        && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        // The row grows by the scroll bar's height while one is needed, so no button is cut.
-        m_toolbar->updateGeometry();
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,19 +36,43 @@ QColor withAlpha(QColor color, int alpha)
     return color;
 }
 
+/**
+ * The toolbar's scrolling row: as high as its buttons, and higher by the scroll bar only while
+ * the buttons do not fit, so no button is ever cut off.
+ */
+class ToolbarArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QSize row = widget() ? widget()->sizeHint() : QSize();
+        const bool scrolls = row.width() > viewport()->width();
+        return { row.width(), row.height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0) };
+    }
+
+    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        updateGeometry();
+    }
+};
+
 } // namespace
 
 QWidget *MarkdownEditor::_buildFormatToolbar()
 {
-    auto *area = new QScrollArea(this);
+    auto *area = new ToolbarArea(this);
     area->setObjectName(QStringLiteral("MarkdownEditorToolbar"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    area->horizontalScrollBar()->installEventFilter(this);
     // A click on the row must not take the focus, or the field's selection would lose its highlight.
     area->setFocusPolicy(Qt::NoFocus);
 

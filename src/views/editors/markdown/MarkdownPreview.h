@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace quillbay {
@@ -30,6 +32,9 @@ public:
 
 private:
     void styleBlocks();
+    QTextBlockFormat blockStyle(const QTextBlock &block) const;
+    void styleFragments(const QTextBlock &block, QTextCursor &cursor) const;
+    QColor codeFill() const;
 
     QString m_markdown;
 };
