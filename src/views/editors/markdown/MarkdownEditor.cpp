@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
@@ -159,7 +158,6 @@ void MarkdownEditor::buildErrorPage()
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->addWidget(message, 1);
 }
 
@@ -217,12 +215,11 @@ void MarkdownEditor::refresh()
     if (!m_controller) {
         return;
     }
-    m_modeToggle->setToolTip(m_editMode ? QStringLiteral("Preview Mode") : QStringLiteral("Edit Mode"));
+    updateModeToggle();
     m_toolbar->setVisible(m_editMode);
     m_controller->setVisible(m_editMode);
     m_preview->setVisible(!m_editMode);
     m_unsavedLabel->setVisible(m_unsavedChanges);
-    applyTheme();
 }
 
 void MarkdownEditor::onControllerChanged()

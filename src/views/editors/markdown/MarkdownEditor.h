@@ -72,6 +72,8 @@ private:
     QToolButton *_toolbarButton(const QString &label, const QString &tooltip, std::function<void()> action);
     QWidget *buildStatusLine();
     void applyTheme();
+    QColor iconColor() const;
+    void updateModeToggle();
     void refresh();
     void onControllerChanged();
     QCoro::Task<void> saveInBackground(QString text);

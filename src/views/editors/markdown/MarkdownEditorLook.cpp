@@ -142,16 +142,32 @@ void MarkdownEditor::applyTheme()
         "#MarkdownEditorText, #MarkdownEditorPreview, #MarkdownEditorError { color: %1; }"
         "#MarkdownEditorFileName { color: %7; font-size: 13px; }"
         "#MarkdownEditorUnsaved { color: %7; font-size: 13px; font-style: italic; }"
-        "#MarkdownEditorNotice { color: %1; background: %8; padding: 8px 16px; }");
+        "#MarkdownEditorNotice { color: %1; background: %8; padding: 8px 16px; }"
+        "#MarkdownEditorError { padding: 16px 32px; font-size: 14px; }");
     setStyleSheet(sheet.arg(css(text), css(colors.buttonBackgroundColor), css(primary), css(withAlpha(primary, 0x1F)),
         css(withAlpha(primary, 0x3D)), css(colours.color(QPalette::Mid)), css(secondary),
         css(withAlpha(QColor::fromRgb(SnackBar::errorColor), 0x40))));
-    if (m_modeToggle) {
-        const QColor iconColor = colors.iconColor.isValid() ? colors.iconColor : text;
-        m_modeToggle->setIcon(
-            glyphIcon(m_editMode ? QStringLiteral("visibility") : QStringLiteral("edit"), iconColor, 24));
-        m_saveButton->setIcon(glyphIcon(QStringLiteral("save"), iconColor, 24));
+    if (m_saveButton) {
+        m_saveButton->setIcon(glyphIcon(QStringLiteral("save"), iconColor(), 24));
     }
+    updateModeToggle();
+}
+
+QColor MarkdownEditor::iconColor() const
+{
+    const QColor icon = customColors().iconColor;
+    return icon.isValid() ? icon : palette().color(QPalette::WindowText);
+}
+
+void MarkdownEditor::updateModeToggle()
+{
+    if (!m_modeToggle) {
+        return;
+    }
+    // An eye while editing (switch to the preview), a pencil while previewing.
+    m_modeToggle->setIcon(
+        glyphIcon(m_editMode ? QStringLiteral("visibility") : QStringLiteral("edit"), iconColor(), 24));
+    m_modeToggle->setToolTip(m_editMode ? QStringLiteral("Preview Mode") : QStringLiteral("Edit Mode"));
 }
 
 } // namespace quillbay
