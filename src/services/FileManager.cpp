@@ -95,6 +95,12 @@ QCoro::Task<void> FileManager::saveFile(QString file, QString text)
     Q_EMIT fileSaved(file);
 }
 
+void FileManager::saveFileNow(const QString &file, const QString &text)
+{
+    FileOperations::writeTextFile(file, text);
+    Q_EMIT fileSaved(file);
+}
+
 QString FileManager::renameFileEntity(const QString &entity, const QString &name)
 {
     const QString renamed = FileOperations::rename(entity, name);

@@ -66,6 +66,11 @@ public:
     void addNewfileWithin(const QString &folder, const QString &name);
     /** Writes the text in UTF-8 off the UI thread; a failure reaches the awaiting caller. */
     QCoro::Task<void> saveFile(QString file, QString text);
+    /**
+     * Writes the text now, on the calling thread, and throws on failure. For an editor that is
+     * closing: the editor that replaces it reads the file at once and must find the text there.
+     */
+    void saveFileNow(const QString &file, const QString &text);
     /** Returns the renamed entity's new full path. */
     QString renameFileEntity(const QString &entity, const QString &name);
     QString moveFileEntity(const QString &entity, const QString &newPath);

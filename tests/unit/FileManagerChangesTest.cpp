@@ -165,6 +165,8 @@ private Q_SLOTS:
         QTest::newRow("save, new file") << Attempt([files, folder] {
             return test::waitForFailure(files->saveFile(Paths::join(folder, "c.md"), "c"));
         }) << "saved" << QStringList { Paths::join(folder, "c.md") };
+        QTest::newRow("save now") << run([files, a] { files->saveFileNow(a, "saved"); }) << "saved"
+                                  << QStringList { a };
         QTest::newRow("rename") << run([files, a] { files->renameFileEntity(a, "renamed.md"); }) << "renamed"
                                 << QStringList { a, Paths::join(folder, "renamed.md") };
         QTest::newRow("move") << run([files, a, sub] { files->moveFileEntity(a, Paths::join(sub, "a.md")); })
@@ -239,6 +241,8 @@ private Q_SLOTS:
         QTest::newRow("file where a folder is") << run([files, folder] { files->addNewfileWithin(folder, "Sub"); });
         QTest::newRow("save into a missing folder") << Attempt(
             [files, missing] { return test::waitForFailure(files->saveFile(Paths::join(missing, "x.md"), "x")); });
+        QTest::newRow("save now into a missing folder")
+            << run([files, missing] { files->saveFileNow(Paths::join(missing, "x.md"), "x"); });
         QTest::newRow("rename onto an existing file") << run([files, a] { files->renameFileEntity(a, "b.md"); });
         QTest::newRow("move something missing")
             << run([files, missing, folder] { files->moveFileEntity(missing, Paths::join(folder, "x.md")); });

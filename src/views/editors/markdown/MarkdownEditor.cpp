@@ -6,7 +6,6 @@
 #include "platform/Paths.h"
 #include "platform/Tasks.h"
 #include "services/FileManager.h"
-#include "services/files/FileOperations.h"
 #include "views/editors/markdown/MarkdownFormatting.h"
 #include "views/editors/markdown/MarkdownPreview.h"
 
@@ -361,7 +360,7 @@ void MarkdownEditor::saveBeforeClosing(bool announceFailure)
     // Written here and now rather than in the background: the editor that replaces this one
     // reads the file as soon as it is made, and must find the text written.
     try {
-        FileOperations::writeTextFile(m_file, textForSaving(current, m_usesCrLf));
+        FileManager::instance().saveFileNow(m_file, textForSaving(current, m_usesCrLf));
         m_savedText = current;
         m_unsavedChanges = false;
         Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
