@@ -1,6 +1,7 @@
 #include "services/formatting/FormatterProcess.h"
 
 #include "platform/Exception.h"
+#include "platform/Paths.h"
 
 #include <QCoroSignal>
 #include <QProcess>
@@ -102,7 +103,8 @@ QCoro::Task<ProcessResult> runFormatterProcess(ProcessRequest request, std::shar
     }
     if (timedOut) {
         throw Exception(ErrorKind::Internal,
-            QStringLiteral("%1 did not finish within %2 s").arg(request.program, secondsText(request.timeoutMs)));
+            QStringLiteral("%1 did not finish within %2 s")
+                .arg(Paths::lastSegment(request.program), secondsText(request.timeoutMs)));
     }
     ProcessResult result;
     result.started = process.error() != QProcess::FailedToStart;
