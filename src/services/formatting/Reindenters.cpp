@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 
 namespace quillbay {
 
@@ -15,14 +14,13 @@ constexpr int kHighestClampedLevel = 10;
 struct Variant
 {
     QString unit;
-    std::initializer_list<const char *> closing;
+    QStringList closing;
     std::function<bool(const QString &trimmed)> opens;
 };
 
-bool startsWithAny(const QString &line, std::initializer_list<const char *> tokens)
+bool startsWithAny(const QString &line, const QStringList &tokens)
 {
-    return std::any_of(
-        tokens.begin(), tokens.end(), [&line](const char *token) { return line.startsWith(QLatin1String(token)); });
+    return std::any_of(tokens.begin(), tokens.end(), [&line](const QString &token) { return line.startsWith(token); });
 }
 
 QString reindent(const QString &code, const Variant &variant)

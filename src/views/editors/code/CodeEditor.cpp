@@ -194,6 +194,9 @@ void CodeEditor::setUpTextController()
     view->setBraceMatching(QsciScintilla::SloppyBraceMatch);
     view->setCaretLineVisible(true);
     view->setTabWidth(4);
+    // The horizontal scroll bar follows the longest line seen instead of a fixed 2000 pixels.
+    view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+    view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, true);
     applyViewColours();
 }
 
@@ -255,7 +258,15 @@ void CodeEditor::applyTheme()
                        " border-bottom: 2px solid %5; padding: 4px 6px; min-width: 110px; }"
                        "#CodeEditorLanguage::drop-down { border: none; width: 18px; }"
                        "#CodeEditorLanguage QAbstractItemView { background: %1; color: %4; font-size: 14px;"
-                       " selection-background-color: %3; border: none; outline: none; }")
+                       " selection-background-color: %3; border: none; outline: none; }"
+            "#CodeEditorText QScrollBar { background: #23241F; border: none; margin: 0; }"
+            "#CodeEditorText QScrollBar:vertical { width: 10px; }"
+            "#CodeEditorText QScrollBar:horizontal { height: 10px; }"
+            "#CodeEditorText QScrollBar::handle { background: #49483E; border-radius: 4px; margin: 2px; }"
+            "#CodeEditorText QScrollBar::handle:vertical { min-height: 32px; }"
+            "#CodeEditorText QScrollBar::handle:horizontal { min-width: 32px; }"
+            "#CodeEditorText QScrollBar::add-line, #CodeEditorText QScrollBar::sub-line { width: 0; height: 0; }"
+            "#CodeEditorText QScrollBar::add-page, #CodeEditorText QScrollBar::sub-page { background: none; }")
             .arg(colorName(colors.containerColor), colorName(text), colorName(colors.buttonBackgroundColor),
                 colorName(onSurface), colorName(primary)));
     const QColor iconColor = colors.iconColor.isValid() ? colors.iconColor : text;

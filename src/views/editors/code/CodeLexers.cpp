@@ -16,8 +16,7 @@
 
 #include <QFont>
 
-#include <initializer_list>
-#include <utility>
+#include <QStringList>
 
 namespace quillbay {
 
@@ -134,15 +133,11 @@ QsciLexer *createCFamilyLexer(CodeGrammar grammar, QObject *parent)
     }
 }
 
-bool containsAny(const QString &text, std::initializer_list<const char *> words)
+struct ClassRule
 {
-    for (const char *word : words) {
-        if (text.contains(QLatin1String(word))) {
-            return true;
-        }
-    }
-    return false;
-}
+    QStringList words;
+    MonokaiClass highlight = MonokaiClass::Default;
+};
 
 } // namespace
 
@@ -172,7 +167,7 @@ MonokaiClass monokaiClassFor(const QString &styleDescription)
     const QString d = styleDescription.toLower();
     // First match wins: "Inactive keyword" is greyed code, "Here document" a string, and
     // "Global classes and typedefs" are types, not class names.
-    const std::pair<std::initializer_list<const char *>, MonokaiClass> rules[] = {
+    static const ClassRule rules[] = {
         { { "inactive" }, MonokaiClass::Comment },
         { { "here document" }, MonokaiClass::String },
         { { "comment", "pre-processor", "preprocessor", "javadoc", "decorator" }, MonokaiClass::Comment },
@@ -189,9 +184,11 @@ MonokaiClass monokaiClassFor(const QString &styleDescription)
             MonokaiClass::String },
         { { "attribute", "property", "symbol" }, MonokaiClass::Attribute },
     };
-    for (const auto &[words, highlight] : rules) {
-        if (containsAny(d, words)) {
-            return highlight;
+    for (const ClassRule &rule : rules) {
+        for (const QString &word : rule.words) {
+            if (d.contains(word)) {
+                return rule.highlight;
+            }
         }
     }
     return MonokaiClass::Default;
