@@ -80,7 +80,9 @@ std::unique_ptr<CodeEditor> openEditor(double *stallMs = nullptr)
     editor->show();
     QEventLoop loop;
     QObject::connect(editor.get(), &CodeEditor::loadFinished, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!editor->isLoaded()) {
+        loop.exec();
+    }
     benchmark::DoNotOptimize(editor->textController()->grab());
     if (stallMs) {
         *stallMs = watch.longestMilliseconds();

@@ -46,13 +46,9 @@ private:
         const QString path = m_dir.filePath(name);
         writeTestFile(path, content);
         auto editor = std::make_unique<CodeEditor>(path);
-        QSignalSpy loaded(editor.get(), &CodeEditor::loadFinished);
         editor->resize(900, 600);
         editor->show();
-        if (!loaded.wait(5000)) {
-            return nullptr;
-        }
-        return editor;
+        return waitForLoad(*editor) ? std::move(editor) : nullptr;
     }
 
     /** Clicks format and waits for the run to end; the message it showed. */
@@ -64,6 +60,12 @@ private:
             return "(format did not end)";
         }
         return finished.first().at(1).toString();
+    }
+
+    static bool waitForLoad(CodeEditor &editor)
+    {
+        QSignalSpy loaded(&editor, &CodeEditor::loadFinished);
+        return editor.isLoaded() || loaded.wait(5000);
     }
 
     QString script(const QString &name, const QByteArray &body)
@@ -282,9 +284,8 @@ private Q_SLOTS:
         writeTestFile(path, content);
         auto *editor = new CodeEditor(path, &window);
         editor->resize(window.size());
-        QSignalSpy loaded(editor, &CodeEditor::loadFinished);
         window.show();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(waitForLoad(*editor));
         QTRY_VERIFY([&] {
             const QImage image = editor->textController()->grab().toImage();
             for (int y = 0; y < image.height(); ++y) {
@@ -426,13 +427,10 @@ private Q_SLOTS:
             writeTestFile(path, content);
         }
         CodeEditor editor(path);
-        QSignalSpy loaded(&editor, &CodeEditor::loadFinished);
         editor.resize(600, 400);
         editor.show();
-        QVERIFY(loaded.wait(5000));
-        QCOMPARE(loaded.first().first().toBool(), false);
+        QVERIFY(waitForLoad(editor));
         QVERIFY2(editor.loadError().startsWith(message), qPrintable(editor.loadError()));
-        auto *title = editor.findChild<QLabel *>("CodeEditorTitle", Qt::FindChildrenRecursively);
         QStringList visibleLabels;
         for (QLabel *label : editor.findChildren<QLabel *>()) {
             if (label->isVisible()) {
@@ -440,7 +438,6 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(visibleLabels, (QStringList { "File Error", editor.loadError() }));
-        Q_UNUSED(title);
         QVERIFY(!editor.textController()->isVisible());
         QVERIFY(!chooser(editor)->isVisible());
         QVERIFY(!saveButton(editor)->isVisible());
@@ -473,9 +470,8 @@ private Q_SLOTS:
         const QString path = folder + "/x.sql";
         writeTestFile(path, "select 1;");
         CodeEditor editor(path);
-        QSignalSpy loaded(&editor, &CodeEditor::loadFinished);
         editor.show();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(waitForLoad(editor));
         QVERIFY(QDir(folder).removeRecursively());
         QSignalSpy saved(&editor, &CodeEditor::saveFinished);
         editor._saveFile();

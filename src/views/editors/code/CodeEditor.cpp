@@ -247,28 +247,27 @@ void CodeEditor::applyTheme()
     const QColor text = palette().color(QPalette::WindowText);
     const QColor onSurface = text;
     const QColor primary = palette().color(QPalette::Highlight);
-    setStyleSheet(
-        QStringLiteral("#CodeEditor, #CodeEditorPage, #CodeEditorHeader, #CodeEditorErrorPage, #CodeEditorErrorHeader"
-                       " { background: %1; }"
-                       "#CodeEditorTitle { color: %2; font-size: 18px; font-weight: 500; }"
-                       "#CodeEditorErrorMessage { color: %2; font-size: 14px; }"
-                       "#CodeEditorFormat, #CodeEditorSave { border: none; border-radius: 18px; padding: 6px; }"
-                       "#CodeEditorFormat:hover, #CodeEditorSave:hover { background: %3; }"
-                       "#CodeEditorLanguage { background: transparent; color: %4; font-size: 14px; border: none;"
-                       " border-bottom: 2px solid %5; padding: 4px 6px; min-width: 110px; }"
-                       "#CodeEditorLanguage::drop-down { border: none; width: 18px; }"
-                       "#CodeEditorLanguage QAbstractItemView { background: %1; color: %4; font-size: 14px;"
-                       " selection-background-color: %3; border: none; outline: none; }"
-            "#CodeEditorText QScrollBar { background: #23241F; border: none; margin: 0; }"
-            "#CodeEditorText QScrollBar:vertical { width: 10px; }"
-            "#CodeEditorText QScrollBar:horizontal { height: 10px; }"
-            "#CodeEditorText QScrollBar::handle { background: #49483E; border-radius: 4px; margin: 2px; }"
-            "#CodeEditorText QScrollBar::handle:vertical { min-height: 32px; }"
-            "#CodeEditorText QScrollBar::handle:horizontal { min-width: 32px; }"
-            "#CodeEditorText QScrollBar::add-line, #CodeEditorText QScrollBar::sub-line { width: 0; height: 0; }"
-            "#CodeEditorText QScrollBar::add-page, #CodeEditorText QScrollBar::sub-page { background: none; }")
-            .arg(colorName(colors.containerColor), colorName(text), colorName(colors.buttonBackgroundColor),
-                colorName(onSurface), colorName(primary)));
+    setStyleSheet(QStringLiteral(
+        "#CodeEditor, #CodeEditorPage, #CodeEditorHeader, #CodeEditorErrorPage, #CodeEditorErrorHeader"
+        " { background: %1; }"
+        "#CodeEditorTitle { color: %2; font-size: 18px; font-weight: 500; }"
+        "#CodeEditorErrorMessage { color: %2; font-size: 14px; }"
+        "#CodeEditorFormat, #CodeEditorSave { border: none; border-radius: 18px; padding: 6px; }"
+        "#CodeEditorFormat:hover, #CodeEditorSave:hover { background: %3; }"
+        "#CodeEditorLanguage { background: transparent; color: %4; font-size: 14px; border: none;"
+        " border-bottom: 2px solid %5; padding: 4px 6px; min-width: 110px; }"
+        "#CodeEditorLanguage QAbstractItemView { background: %1; color: %4; font-size: 14px;"
+        " selection-background-color: %3; border: none; outline: none; }"
+        "#CodeEditorText QScrollBar { background: #23241F; border: none; margin: 0; }"
+        "#CodeEditorText QScrollBar:vertical { width: 10px; }"
+        "#CodeEditorText QScrollBar:horizontal { height: 10px; }"
+        "#CodeEditorText QScrollBar::handle { background: #49483E; border-radius: 4px; margin: 2px; }"
+        "#CodeEditorText QScrollBar::handle:vertical { min-height: 32px; }"
+        "#CodeEditorText QScrollBar::handle:horizontal { min-width: 32px; }"
+        "#CodeEditorText QScrollBar::add-line, #CodeEditorText QScrollBar::sub-line { width: 0; height: 0; }"
+        "#CodeEditorText QScrollBar::add-page, #CodeEditorText QScrollBar::sub-page { background: none; }")
+                      .arg(colorName(colors.containerColor), colorName(text), colorName(colors.buttonBackgroundColor),
+                          colorName(onSurface), colorName(primary)));
     const QColor iconColor = colors.iconColor.isValid() ? colors.iconColor : text;
     m_saveButton->setIcon(glyphIcon(QStringLiteral("save"), iconColor, kIconSize));
     m_saveButton->setIconSize(QSize(kIconSize, kIconSize));
@@ -377,6 +376,7 @@ QCoro::Task<void> CodeEditor::loadInBackground(QString file)
         m_textController->setText(text);
         // Opening a file is not a change that undo should take back.
         m_textController->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        m_loaded = true;
         Q_EMIT loadFinished(true);
         co_return;
     }
@@ -388,6 +388,7 @@ QCoro::Task<void> CodeEditor::loadInBackground(QString file)
     m_pages->removeWidget(m_editorPage);
     m_editorPage->hide();
     applyTheme();
+    m_loaded = true;
     Q_EMIT loadFinished(false);
 }
 

@@ -45,6 +45,12 @@ public:
     bool isFormatting() const { return m_formatting; }
     /** "Error reading file: {error}" once reading failed; empty otherwise. */
     QString loadError() const { return m_loadError; }
+    /**
+     * Whether reading the file has ended, with the text in the view or the "File Error" page.
+     * A small file may be read before the constructor returns, before anyone could connect to
+     * `loadFinished`.
+     */
+    bool isLoaded() const { return m_loaded; }
     /** The view that holds the text, its selection and its lexer. */
     QsciScintilla *textController() const { return m_textController; }
     /** The lexer in use; null for "Plain Text". */
@@ -94,6 +100,7 @@ private:
     QString m_language;
     QString m_loadError;
     bool m_formatting = false;
+    bool m_loaded = false;
     bool m_applyingTheme = false;
     FormatterSettings m_formatterSettings = FormatterSettings::defaults();
     std::shared_ptr<FormatCancellation> m_cancellation;
