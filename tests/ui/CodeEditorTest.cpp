@@ -1,5 +1,7 @@
 #include "views/editors/code/CodeEditor.h"
 #include "common/TestSupport.h"
+#include "models/BuiltInThemes.h"
+#include "theme/AppTheme.h"
 #include "services/formatting/CodeLanguages.h"
 #include "views/editors/code/CodeLexers.h"
 #include "widgets/common/SnackBar.h"
@@ -62,6 +64,15 @@ private:
         return finished.first().at(1).toString();
     }
 
+    /** Saves a picture of the widget under docs/screenshots when QUILLBAY_SCREENSHOTS names that folder. */
+    static void screenshot(QWidget &widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("QUILLBAY_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QVERIFY(widget.grab().save(QDir(folder).filePath("code-editor-" + name + ".png")));
+        }
+    }
+
     static bool waitForLoad(CodeEditor &editor)
     {
         QSignalSpy loaded(&editor, &CodeEditor::loadFinished);
@@ -91,6 +102,15 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The window's look, as the application applies it: the dark built-in theme.
+        const ThemeData theme = AppTheme::darkTheme(BuiltInThemes::dark());
+        setAppliedTheme(theme);
+        qApp->setPalette(theme.palette);
+        qApp->setStyleSheet(theme.styleSheet);
+    }
+
     void opensWithTheLanguageOfItsExtension_data()
     {
         QTest::addColumn<QString>("name");
@@ -297,11 +317,7 @@ private Q_SLOTS:
             }
             return false;
         }());
-        const QString shots = qEnvironmentVariable("QUILLBAY_SCREENSHOTS");
-        if (!shots.isEmpty()) {
-            QVERIFY(
-                window.grab().save(QDir(shots).filePath("code-editor-" + QString(QTest::currentDataTag()) + ".png")));
-        }
+        screenshot(window, QTest::currentDataTag());
     }
 
     void formatsThroughTheButton_data()
@@ -373,6 +389,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!readTestFile(pidFile).isEmpty());
         // Typing goes on while it runs.
         editor->textController()->setText("x = 2\n");
+        screenshot(*editor, "formatting");
 
         QTest::mouseClick(formatButton(*editor), Qt::LeftButton);
         QVERIFY(finished.wait(5000));
@@ -439,6 +456,9 @@ private Q_SLOTS:
         }
         QCOMPARE(visibleLabels, (QStringList { "File Error", editor.loadError() }));
         QVERIFY(!editor.textController()->isVisible());
+        if (content.isEmpty()) {
+            screenshot(editor, "file-error");
+        }
         QVERIFY(!chooser(editor)->isVisible());
         QVERIFY(!saveButton(editor)->isVisible());
         // Nothing is written over the file.
