@@ -80,15 +80,22 @@ QCoro::Task<ProcessResult> runFormatterProcess(ProcessRequest request, std::shar
         }
     });
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &process, [&process, &timedOut] {
-        timedOut = true;
-        process.kill();
+    // The run resumes through a queued call, so a limit or a cancel may still arrive after the
+    // program ended; it no longer changes the outcome then.
+    QObject::connect(&limit, &QTimer::timeout, &process, [&process, &end, &timedOut] {
+        if (!end.hasEnded()) {
+            timedOut = true;
+            process.kill();
+        }
     });
     if (cancellation) {
-        QObject::connect(cancellation.get(), &FormatCancellation::cancelRequested, &process, [&process, &cancelled] {
-            cancelled = true;
-            process.kill();
-        });
+        QObject::connect(
+            cancellation.get(), &FormatCancellation::cancelRequested, &process, [&process, &end, &cancelled] {
+                if (!end.hasEnded()) {
+                    cancelled = true;
+                    process.kill();
+                }
+            });
     }
 
     process.start();
