@@ -1,8 +1,9 @@
 #include "views/editors/code/CodeEditor.h"
 #include "common/TestSupport.h"
 #include "models/BuiltInThemes.h"
-#include "theme/AppTheme.h"
+#include "models/ThemeModel.h"
 #include "services/formatting/CodeLanguages.h"
+#include "theme/AppTheme.h"
 #include "views/editors/code/CodeLexers.h"
 #include "widgets/common/SnackBar.h"
 
@@ -363,6 +364,35 @@ private Q_SLOTS:
         QCOMPARE(snackBar(*editor)->message(), message);
         QCOMPARE(snackBar(*editor)->isError(), formatted.isEmpty());
         QVERIFY(formatButton(*editor)->isEnabled());
+    }
+
+    void formattingFollowsTheChosenLanguage()
+    {
+        auto editor = open("data.js", "{\"a\":1}");
+        QVERIFY(editor);
+        chooser(*editor)->setCurrentText("XML");
+        QCOMPARE(clickFormat(*editor), QStringLiteral("Auto-formatting not available for XML"));
+        chooser(*editor)->setCurrentText("JSON");
+        QCOMPARE(clickFormat(*editor), QStringLiteral("Code formatted successfully!"));
+        QCOMPARE(editor->textController()->text(), QStringLiteral("{\n  \"a\": 1\n}"));
+    }
+
+    void followsTheThemeAndKeepsTheText()
+    {
+        auto editor = open("themed.kt", "fun main() {}\n");
+        QVERIFY(editor);
+        editor->textController()->setText("typed, not saved");
+        for (const ThemeModel &model : { BuiltInThemes::light(), BuiltInThemes::dark() }) {
+            const ThemeData theme = AppTheme::build(model, model.isDark ? Brightness::Dark : Brightness::Light);
+            setAppliedTheme(theme);
+            qApp->setPalette(theme.palette);
+            const QColor container = customColors().containerColor;
+            QTRY_COMPARE(editor->grab().toImage().pixelColor(2, 2), container);
+            QCOMPARE(editor->grab().toImage().pixelColor(2, 300), container);
+        }
+        QCOMPARE(editor->textController()->text(), QStringLiteral("typed, not saved"));
+        // The code itself keeps its own colours in every theme.
+        QCOMPARE(editor->lexer()->defaultPaper(), QColor::fromRgba(Monokai::background));
     }
 
     void missingClangFormatReindentsAndReportsSuccess()

@@ -73,64 +73,66 @@ public:
     }
 };
 
+/** The words of a C-like language: its keywords and its built-in types and functions. */
+struct CFamilyWords
+{
+    CodeGrammar grammar;
+    const char *name;
+    const char *keywords;
+    const char *types;
+};
+
+const CFamilyWords kCFamilyWords[] = {
+    { CodeGrammar::TypeScript, "TypeScript",
+        "abstract any as async await boolean break case catch class const constructor continue debugger declare "
+        "default delete do else enum export extends false finally for from function get if implements import in "
+        "infer instanceof interface is keyof let module namespace never new null number object of package "
+        "private protected public readonly require return set static string super switch symbol this throw "
+        "true try type typeof undefined unique unknown var void while with yield",
+        "Array Boolean Date Error Function JSON Map Math Number Object Omit Partial Pick Promise Readonly Record "
+        "RegExp Set String Symbol WeakMap WeakSet console document window" },
+    { CodeGrammar::Dart, "Dart",
+        "abstract as assert async await base break case catch class const continue covariant default deferred "
+        "do dynamic else enum export extends extension external factory false final finally for get hide if "
+        "implements import in interface is late library mixin new null of on operator part required rethrow "
+        "return sealed set show static super switch sync this throw true try typedef var void when while with "
+        "yield",
+        "bool double int num String List Map Set Object Future Stream Iterable Function Never Null Record Type" },
+    { CodeGrammar::Go, "Go",
+        "break case chan const continue default defer else fallthrough for func go goto if import interface "
+        "map package range return select struct switch type var true false nil iota",
+        "bool byte complex64 complex128 error float32 float64 int int8 int16 int32 int64 rune string uint uint8 "
+        "uint16 uint32 uint64 uintptr any comparable append cap close copy delete len make new panic print "
+        "println recover" },
+    { CodeGrammar::Rust, "Rust",
+        "as async await break const continue crate dyn else enum extern false fn for if impl in let loop match "
+        "mod move mut pub ref return self Self static struct super trait true type union unsafe use where while",
+        "bool char f32 f64 i8 i16 i32 i64 i128 isize str u8 u16 u32 u64 u128 usize String Vec Option Result Box "
+        "Some None Ok Err" },
+    { CodeGrammar::Swift, "Swift",
+        "associatedtype async await break case catch class continue default defer deinit do else enum "
+        "extension fallthrough false fileprivate for func guard if import in init inout internal is let nil "
+        "open operator private protocol public repeat rethrows return self Self static struct subscript super "
+        "switch throw throws true try typealias var where while",
+        "Any AnyObject Array Bool Character Dictionary Double Float Int Optional Set String UInt Void print" },
+    { CodeGrammar::Kotlin, "Kotlin",
+        "abstract actual annotation as break by catch class companion const constructor continue crossinline "
+        "data do else enum expect external false final finally for fun get if import in infix init inline "
+        "inner interface internal is lateinit noinline null object open operator out override package private "
+        "protected public reified return sealed set super suspend tailrec this throw true try typealias val var "
+        "vararg when where while",
+        "Any Array Boolean Byte Char Double Float Int List Long Map MutableList MutableMap Nothing Set Short "
+        "String Unit println" },
+};
+
 QsciLexer *createCFamilyLexer(CodeGrammar grammar, QObject *parent)
 {
-    switch (grammar) {
-    case CodeGrammar::TypeScript:
-        return new CFamilyLexer("TypeScript",
-            "abstract any as async await boolean break case catch class const constructor continue debugger declare "
-            "default delete do else enum export extends false finally for from function get if implements import in "
-            "infer instanceof interface is keyof let module namespace never new null number object of package "
-            "private protected public readonly require return set static string super switch symbol this throw "
-            "true try type typeof undefined unique unknown var void while with yield",
-            "Array Boolean Date Error Function JSON Map Math Number Object Omit Partial Pick Promise Readonly Record "
-            "RegExp Set String Symbol WeakMap WeakSet console document window",
-            parent);
-    case CodeGrammar::Dart:
-        return new CFamilyLexer("Dart",
-            "abstract as assert async await base break case catch class const continue covariant default deferred "
-            "do dynamic else enum export extends extension external factory false final finally for get hide if "
-            "implements import in interface is late library mixin new null of on operator part required rethrow "
-            "return sealed set show static super switch sync this throw true try typedef var void when while with "
-            "yield",
-            "bool double int num String List Map Set Object Future Stream Iterable Function Never Null Record Type",
-            parent);
-    case CodeGrammar::Go:
-        return new CFamilyLexer("Go",
-            "break case chan const continue default defer else fallthrough for func go goto if import interface "
-            "map package range return select struct switch type var true false nil iota",
-            "bool byte complex64 complex128 error float32 float64 int int8 int16 int32 int64 rune string uint uint8 "
-            "uint16 uint32 uint64 uintptr any comparable append cap close copy delete len make new panic print "
-            "println recover",
-            parent);
-    case CodeGrammar::Rust:
-        return new CFamilyLexer("Rust",
-            "as async await break const continue crate dyn else enum extern false fn for if impl in let loop match "
-            "mod move mut pub ref return self Self static struct super trait true type union unsafe use where while",
-            "bool char f32 f64 i8 i16 i32 i64 i128 isize str u8 u16 u32 u64 u128 usize String Vec Option Result Box "
-            "Some None Ok Err",
-            parent);
-    case CodeGrammar::Swift:
-        return new CFamilyLexer("Swift",
-            "associatedtype async await break case catch class continue default defer deinit do else enum "
-            "extension fallthrough false fileprivate for func guard if import in init inout internal is let nil "
-            "open operator private protocol public repeat rethrows return self Self static struct subscript super "
-            "switch throw throws true try typealias var where while",
-            "Any AnyObject Array Bool Character Dictionary Double Float Int Optional Set String UInt Void print",
-            parent);
-    case CodeGrammar::Kotlin:
-        return new CFamilyLexer("Kotlin",
-            "abstract actual annotation as break by catch class companion const constructor continue crossinline "
-            "data do else enum expect external false final finally for fun get if import in infix init inline "
-            "inner interface internal is lateinit noinline null object open operator out override package private "
-            "protected public reified return sealed set super suspend tailrec this throw true try typealias val var "
-            "vararg when where while",
-            "Any Array Boolean Byte Char Double Float Int List Long Map MutableList MutableMap Nothing Set Short "
-            "String Unit println",
-            parent);
-    default:
-        return nullptr;
+    for (const CFamilyWords &words : kCFamilyWords) {
+        if (words.grammar == grammar) {
+            return new CFamilyLexer(words.name, words.keywords, words.types, parent);
+        }
     }
+    return nullptr;
 }
 
 struct ClassRule
