@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/contentPanel/EditorRegistry.h"
+#include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
 #include "views/editors/text/TxtEditor.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
         QTest::newRow("image") << "picture.png" << ImageViewEditor::staticMetaObject.className() << QString();
         QTest::newRow("video") << "clip.mp4" << VideoPlayerEditor::staticMetaObject.className() << QString();
         QTest::newRow("test") << "draft.test" << MarkdownEditor::staticMetaObject.className() << QString();
+        QTest::newRow("code") << "script.js" << CodeEditor::staticMetaObject.className() << QString();
         // Kinds whose editors come later say so plainly.
         QTest::newRow("markdown") << "note.md" << QString() << "(editor not built yet)";
         QTest::newRow("unsupported") << "archive.zip" << QString() << "Unsupported/Unknown File Type: Unsupported";

@@ -1,6 +1,7 @@
 #include "views/editors/BuiltInEditors.h"
 
 #include "views/contentPanel/EditorRegistry.h"
+#include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
 #include "views/editors/text/TxtEditor.h"
@@ -31,7 +32,11 @@ void registerBuiltInEditors()
     EditorRegistry::registerEditor(FileType::text, makeEditor<TxtEditor>);
     EditorRegistry::registerEditor(FileType::image, makeEditor<ImageViewEditor>);
     EditorRegistry::registerEditor(FileType::video, makeEditor<VideoPlayerEditor>);
+<<<<<<< HEAD
     EditorRegistry::registerEditor(FileType::test, makeEditor<MarkdownEditor>);
+=======
+    EditorRegistry::registerEditor(FileType::code, makeEditor<CodeEditor>);
+>>>>>>> wt-code
 }
 
 } // namespace quillbay
