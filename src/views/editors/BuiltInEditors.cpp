@@ -32,11 +32,8 @@ void registerBuiltInEditors()
     EditorRegistry::registerEditor(FileType::text, makeEditor<TxtEditor>);
     EditorRegistry::registerEditor(FileType::image, makeEditor<ImageViewEditor>);
     EditorRegistry::registerEditor(FileType::video, makeEditor<VideoPlayerEditor>);
-<<<<<<< HEAD
     EditorRegistry::registerEditor(FileType::test, makeEditor<MarkdownEditor>);
-=======
     EditorRegistry::registerEditor(FileType::code, makeEditor<CodeEditor>);
->>>>>>> wt-code
 }
 
 } // namespace quillbay
