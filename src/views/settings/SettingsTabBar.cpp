@@ -4,8 +4,10 @@
 #include "views/settings/DialogShape.h"
 #include "views/settings/SettingsText.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace quillbay {
 
@@ -54,19 +56,51 @@ void SettingsTabBar::paintEvent(QPaintEvent *)
     for (int i = 0; i < count(); ++i) {
         const QRect box = tabRect(i);
         painter.setPen(SettingsText::color(this, SettingsText::Style::BodySmall));
-        painter.drawText(box.adjusted(2, 0, -2, -underline), Qt::AlignCenter | Qt::TextWordWrap, m_titles.at(i));
+        const QRect textBox = box.adjusted(2, 0, -2, -underline);
+        painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shownTitle(i, textBox.width()));
     }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-void SettingsTabBar::mousePressEvent(QMouseEvent *event)
+QString SettingsTabBar::shownTitle(int index, int width) const
+{
+    // A title too long for its share ends in an ellipsis rather than being cut at both sides;
+    // the whole title shows as the tab's tool tip.
+    const QFontMetrics metrics(SettingsText::font(font(), SettingsText::Style::BodySmall));
+    return metrics.elidedText(m_titles.at(index), Qt::ElideRight, width);
+}
+
+bool SettingsTabBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = tabAt(help->pos());
+        if (index >= 0) {
+            QToolTip::showText(help->globalPos(), m_titles.at(index), this, tabRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+int SettingsTabBar::tabAt(QPoint position) const
 {
     for (int i = 0; i < count(); ++i) {
-        if (tabRect(i).contains(event->position().toPoint())) {
-            Q_EMIT sectionPressed(i);
-            break;
+        if (tabRect(i).contains(position)) {
+            return i;
         }
+    }
+    return -1;
+}
+
+void SettingsTabBar::mousePressEvent(QMouseEvent *event)
+{
+    const int index = tabAt(event->position().toPoint());
+    if (index >= 0) {
+        Q_EMIT sectionPressed(index);
     }
     event->accept();
 }

@@ -25,11 +25,16 @@ public:
     /** The box of one title, in the bar's coordinates. */
     QRect tabRect(int index) const;
     int count() const { return int(m_titles.size()); }
+    /** The index of the title under the position; -1 when there is none. */
+    int tabAt(QPoint position) const;
+    /** The title as drawn in a box of the width: whole, or cut short with an ellipsis. */
+    QString shownTitle(int index, int width) const;
 
 Q_SIGNALS:
     void sectionPressed(int index);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 

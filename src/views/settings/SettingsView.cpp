@@ -19,6 +19,8 @@ namespace quillbay {
 
 namespace {
 
+constexpr int kShadowRings = 10;
+
 QStringList sectionTitles()
 {
     QStringList titles;
@@ -43,7 +45,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(settingsDialogShape(this), customColors().containerColor2);
+        const QPainterPath shape = settingsDialogShape(this);
+        painter.fillPath(shape, customColors().containerColor2);
+        // A faint outline keeps the dialog apart from panels of nearly the same colour.
+        QColor outline = palette().color(QPalette::WindowText);
+        outline.setAlpha(36);
+        painter.setPen(QPen(outline, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), settingsDialogRadius, settingsDialogRadius);
     }
     // Without this a press on the dialog's own background would reach the barrier and close it.
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
@@ -153,6 +163,7 @@ void SettingsView::placeDialog()
     m_dialog->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
     m_handle->move(m_dialog->width() - m_handle->width(), m_dialog->height() - m_handle->height());
     m_handle->raise();
+    update();
 }
 
 void SettingsView::applyLayout()
@@ -164,6 +175,21 @@ void SettingsView::applyLayout()
     m_tabs->setVisible(!m_desktop);
     m_body->activate();
     m_handle->raise();
+}
+
+void SettingsView::paintEvent(QPaintEvent *)
+{
+    // The barrier itself stays clear; only a soft shadow just around the dialog is drawn on it.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF dialog = QRectF(m_dialog->geometry());
+    for (int ring = 1; ring <= kShadowRings; ++ring) {
+        QPainterPath path;
+        path.addRoundedRect(dialog.adjusted(-ring, -ring + 2, ring, ring + 2), settingsDialogRadius + ring,
+            settingsDialogRadius + ring);
+        painter.fillPath(path, QColor(0, 0, 0, 14 - ring));
+    }
 }
 
 void SettingsView::mousePressEvent(QMouseEvent *event)

@@ -64,6 +64,7 @@ Q_SIGNALS:
 protected:
     explicit SettingsView(QWidget *window);
 
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
