@@ -331,6 +331,36 @@ private Q_SLOTS:
         QCOMPARE(view->dialogSize(), QSize(700, 490));
     }
 
+    void pressingTheShownSectionKeepsItsPage()
+    {
+        SettingsView *view = openFromTheGear();
+        QVERIFY(view);
+        pressRow(view, 7);
+        QPointer<QWidget> page = view->currentPage();
+        pressRow(view, 7);
+        QCOMPARE(view->currentPage(), page.data());
+        dragHandle(view, QPoint(-400, 0));
+        QVERIFY(!view->isDesktopLayout());
+        QTest::mouseClick(view->tabBar(), Qt::LeftButton, {}, view->tabBar()->tabRect(7).center());
+        QCOMPARE(view->currentPage(), page.data());
+        QVERIFY(page);
+    }
+
+    void inAWindowBelowTheLimitsTheWindowWins()
+    {
+        QWidget small;
+        small.resize(350, 250);
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QPointer<SettingsView> view = SettingsView::open(&small);
+        QCOMPARE(view->dialogSize(), QSize(245, 175));
+        QVERIFY(!view->isDesktopLayout());
+        dragHandle(view, QPoint(1, 1));
+        QCOMPARE(view->dialogSize(), QSize(350, 250));
+        dragHandle(view, QPoint(-100, -100));
+        QCOMPARE(view->dialogSize(), QSize(350, 250));
+    }
+
     void theBarrierFollowsTheWindow()
     {
         SettingsView *view = openFromTheGear();

@@ -121,11 +121,15 @@ void SettingsView::select(int index)
     if (index < 0 || index >= sections.size()) {
         return;
     }
+    // Pressing the section that is shown keeps its page; any other makes a fresh one, so a
+    // page left and selected again starts afresh.
+    if (index == m_selected && m_page) {
+        return;
+    }
     m_selected = index;
     m_list->setSelectedIndex(index);
     m_tabs->setSelectedIndex(index);
     m_list->viewport()->update();
-    // A section selected again, even the same one, starts from a new page.
     if (m_page) {
         m_page->hide();
         m_page->deleteLater();

@@ -38,7 +38,8 @@ public:
     static SettingsView *open(QWidget *host);
 
     int selectedIndex() const { return m_selected; }
-    /** Selects a section by its position in the list and shows a fresh page for it. */
+    /** Selects a section by its position in the list and shows a fresh page for it; the section
+     *  already shown keeps its page. */
     void select(int index);
     /** The dialog's width and height; empty until the view is first laid out. */
     QSize dialogSize() const { return m_size.value_or(QSize()); }
