@@ -467,6 +467,8 @@ private Q_SLOTS:
             QString(QChar(0x2014)));
         const QString shots = qEnvironmentVariable("QUILLBAY_SCREENSHOTS");
         if (!shots.isEmpty()) {
+            // Wide enough for every column of the table.
+            view->resizeDialogBy(QPoint(300, 100));
             QVERIFY(window.grab().save(Paths::join(shots, "settings-workspaces.png")));
         }
     }

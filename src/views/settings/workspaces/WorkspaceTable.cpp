@@ -7,10 +7,14 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace quillbay {
 
 namespace {
 constexpr int kRowHeight = 56;
+// Each cell's inner space on its left and right; widgets in cells are placed inside it too.
+constexpr int kCellPadding = 12;
 
 QString css(const QColor &color)
 {
@@ -45,14 +49,33 @@ QTableWidget *createWorkspaceTable(QWidget *parent)
     table->setWordWrap(false);
     const QPalette palette = table->palette();
     table->setStyleSheet(QStringLiteral("#WorkspacesTable { background: transparent; color: %1; }"
-                                        "#WorkspacesTable::item { border-bottom: 1px solid %2; padding: 0 12px; }"
+                                        "#WorkspacesTable::item { border-bottom: 1px solid %2; padding: 0 %4px; }"
                                         "#WorkspacesTable QHeaderView::section { background: transparent;"
                                         " color: %3; font-weight: 600; padding: 8px 12px; border: none;"
-                                        " border-bottom: 1px solid %2; }")
+                                        " border-bottom: 1px solid %2; }"
+                                        "#WorkspacesTable QHeaderView { background: transparent; border: none; }")
                              .arg(css(palette.color(QPalette::WindowText)), css(palette.color(QPalette::Mid)),
-                                 css(customColors().textSecondary)));
+                                 css(customColors().textSecondary))
+                             .arg(kCellPadding));
     table->viewport()->setAutoFillBackground(false);
     return table;
+}
+
+void fitWorkspaceTableColumns(QTableWidget *table, std::initializer_list<int> widgetColumns)
+{
+    table->resizeColumnsToContents();
+    QHeaderView *header = table->horizontalHeader();
+    for (const int column : widgetColumns) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        int width = header->sectionSizeHint(column);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (QWidget *cell = table->cellWidget(row, column)) {
+                cell->ensurePolished();
+                width = std::max(width, cell->sizeHint().width() + 2 * kCellPadding);
+            }
+        }
+        header->resizeSection(column, width);
+    }
 }
 
 void setWorkspaceTableText(QTableWidget *table, int row, int column, const QString &text)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QTableWidget;
 class QWidget;
 
@@ -13,6 +15,12 @@ namespace quillbay {
  * avatars, scrolling sideways when it is wider than the page. Rows are filled by the page.
  */
 QTableWidget *createWorkspaceTable(QWidget *parent);
+
+/**
+ * Sizes every column to what it shows. The columns named hold widgets, whose own size hints
+ * decide their width (the table's measure of them can come before they are styled).
+ */
+void fitWorkspaceTableColumns(QTableWidget *table, std::initializer_list<int> widgetColumns);
 
 /** A read-only text cell. */
 void setWorkspaceTableText(QTableWidget *table, int row, int column, const QString &text);

@@ -78,14 +78,12 @@ QWidget *WorkspacesSettings::buildSwitchCard()
 {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("ShowConfigCard"));
-    // The palette's tool-tip base is the theme's surface colour, which cards are drawn in.
-    const QColor fill = palette().color(QPalette::ToolTipBase);
-    card->setStyleSheet(
-        QStringLiteral("#ShowConfigCard { background-color: rgba(%1, %2, %3, %4); border-radius: 12px; }")
-            .arg(fill.red())
-            .arg(fill.green())
-            .arg(fill.blue())
-            .arg(fill.alpha()));
+    const QColor fill = customColors().containerColor1;
+    QColor outline = palette().color(QPalette::WindowText);
+    outline.setAlpha(24);
+    card->setStyleSheet(QStringLiteral("#ShowConfigCard { background-color: %1; border: 1px solid %2;"
+                                       " border-radius: 12px; }")
+                            .arg(fill.name(QColor::HexArgb), outline.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
@@ -220,7 +218,7 @@ void WorkspacesSettings::fillTable()
         setWorkspaceTableText(m_table, row, ActionsColumn, QString());
         m_table->setCellWidget(row, ActionsColumn, createMoreButton(m_table));
     }
-    m_table->resizeColumnsToContents();
+    fitWorkspaceTableColumns(m_table, { WorkspaceColumn, ActionsColumn });
 }
 
 QWidget *WorkspacesSettings::workspaceCell(const QString &folder)
@@ -230,7 +228,8 @@ QWidget *WorkspacesSettings::workspaceCell(const QString &folder)
     auto *cell = new QWidget;
     cell->setObjectName(QStringLiteral("WorkspaceCell"));
     auto *row = new QHBoxLayout(cell);
-    row->setContentsMargins(12, 0, 12, 0);
+    // The table gives every cell its inner padding; the avatar and the name keep 12 apart.
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(new WorkspaceAvatar(folder, name, cell));
     auto *label = new QLabel(name, cell);
