@@ -2,6 +2,7 @@
 #include "app/Quillbay.h"
 #include "common/TestSupport.h"
 #include "common/WidgetTestSupport.h"
+#include "models/BuiltInThemes.h"
 #include "platform/Paths.h"
 #include "platform/ServiceLocator.h"
 #include "services/FileManager.h"
@@ -15,8 +16,11 @@
 #include "views/sideRail/GlyphButton.h"
 #include "views/sideRail/SideRail.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -54,6 +58,15 @@ class SettingsViewTest : public QObject
     {
         SettingsSectionList *list = view->sectionList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    }
+
+    static QString cssColor(const QColor &color)
+    {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(color.red())
+            .arg(color.green())
+            .arg(color.blue())
+            .arg(color.alpha());
     }
 
     static void saveShot(QWidget *window, const char *name)
@@ -359,6 +372,31 @@ private Q_SLOTS:
         QCOMPARE(view->dialogSize(), QSize(350, 250));
         dragHandle(view, QPoint(-100, -100));
         QCOMPARE(view->dialogSize(), QSize(350, 250));
+    }
+
+    void theOpenDialogFollowsAThemeChange()
+    {
+        SettingsView *view = openFromTheGear();
+        QVERIFY(view);
+        pressRow(view, 7);
+        auto *page = qobject_cast<WorkspacesSettings *>(view->currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading());
+        const auto titleColor = [page] {
+            return page->findChild<QLabel *>("LocalWorkspacesTitle")->palette().color(QPalette::WindowText);
+        };
+        const QColor darkText = titleColor();
+        QCOMPARE(darkText, QApplication::palette().color(QPalette::WindowText));
+        QVERIFY(view->sectionList()->styleSheet().contains(cssColor(darkText)));
+
+        ThemeService::instance().setCurrentTheme(BuiltInThemes::light());
+        const QColor lightText = QApplication::palette().color(QPalette::WindowText);
+        QVERIFY(lightText != darkText);
+        QCOMPARE(titleColor(), lightText);
+        QVERIFY(view->sectionList()->styleSheet().contains(cssColor(lightText)));
+        QVERIFY(page->table()->styleSheet().contains(cssColor(lightText)));
+        ThemeService::instance().setCurrentTheme(BuiltInThemes::dark());
+        QCOMPARE(titleColor(), darkText);
     }
 
     void theBarrierFollowsTheWindow()

@@ -3,6 +3,7 @@
 #include "theme/AppTheme.h"
 #include "views/settings/DialogShape.h"
 
+#include <QApplication>
 #include <QCursor>
 
 #include <QPainter>
@@ -52,7 +53,11 @@ void SettingsSectionList::setSelectedIndex(int index)
 
 void SettingsSectionList::applyTheme()
 {
-    const QColor text = palette().color(QPalette::WindowText);
+    const QColor text = QApplication::palette(this).color(QPalette::WindowText);
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
     QColor hover = text;
     hover.setAlpha(20);
     // Rows keep clear of the divider line along the viewport's right edge; their fills are
@@ -65,6 +70,15 @@ void SettingsSectionList::applyTheme()
                       .arg(css(text)));
     m_hover = hover;
     viewport()->setAutoFillBackground(false);
+}
+
+void SettingsSectionList::changeEvent(QEvent *event)
+{
+    QListWidget::changeEvent(event);
+    // A theme change installs a new palette; the rows take its colours again.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        applyTheme();
+    }
 }
 
 void SettingsSectionList::paintEvent(QPaintEvent *event)

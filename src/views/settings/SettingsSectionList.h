@@ -27,10 +27,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void applyTheme();
 
+    QColor m_text;
     QColor m_hover;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -44,15 +46,51 @@ inline QColor color(const QWidget *widget, Style style)
     return style == Style::BodySmall ? customColors().textSecondary : widget->palette().color(QPalette::WindowText);
 }
 
-/** A label in the style, coloured from the theme applied when it is made. */
+/**
+ * A label in one of the styles. Its colour follows the theme: on every theme change the window
+ * installs a new palette, and the label takes its colour again then.
+ */
+class Label : public QLabel
+{
+public:
+    Label(const QString &text, Style style, QWidget *parent)
+        : QLabel(text, parent)
+        , m_style(style)
+    {
+        setFont(SettingsText::font(QLabel::font(), style));
+        applyColor();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        // The window's palette reaches its children as a palette change: a theme change.
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+            applyColor();
+        }
+    }
+
+private:
+    void applyColor()
+    {
+        const QColor color = m_style == Style::BodySmall ? customColors().textSecondary
+                                                         : QApplication::palette(this).color(QPalette::WindowText);
+        // Setting the colour sends a palette change of its own; the second round finds it set.
+        if (palette().color(QPalette::WindowText) == color && testAttribute(Qt::WA_SetPalette)) {
+            return;
+        }
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, color);
+        setPalette(palette);
+    }
+
+    Style m_style = Style::TitleLarge;
+};
+
 inline QLabel *label(const QString &text, Style style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(font(label->font(), style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color(label, style));
-    label->setPalette(palette);
-    return label;
+    return new Label(text, style, parent);
 }
 
 } // namespace SettingsText

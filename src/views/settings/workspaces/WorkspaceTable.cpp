@@ -3,6 +3,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/common/IconGlyph.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -47,7 +48,14 @@ QTableWidget *createWorkspaceTable(QWidget *parent)
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setWordWrap(false);
-    const QPalette palette = table->palette();
+    styleWorkspaceTable(table);
+    table->viewport()->setAutoFillBackground(false);
+    return table;
+}
+
+void styleWorkspaceTable(QTableWidget *table)
+{
+    const QPalette palette = QApplication::palette(table);
     table->setStyleSheet(QStringLiteral("#WorkspacesTable { background: transparent; color: %1; }"
                                         "#WorkspacesTable::item { border-bottom: 1px solid %2; padding: 0 %4px; }"
                                         "#WorkspacesTable QHeaderView::section { background: transparent;"
@@ -57,8 +65,6 @@ QTableWidget *createWorkspaceTable(QWidget *parent)
                              .arg(css(palette.color(QPalette::WindowText)), css(palette.color(QPalette::Mid)),
                                  css(customColors().textSecondary))
                              .arg(kCellPadding));
-    table->viewport()->setAutoFillBackground(false);
-    return table;
 }
 
 void fitWorkspaceTableColumns(QTableWidget *table, std::initializer_list<int> widgetColumns)

@@ -16,6 +16,9 @@ namespace quillbay {
  */
 QTableWidget *createWorkspaceTable(QWidget *parent);
 
+/** Gives the table the current theme's colours. */
+void styleWorkspaceTable(QTableWidget *table);
+
 /**
  * Sizes every column to what it shows. The columns named hold widgets, whose own size hints
  * decide their width (the table's measure of them can come before they are styled).

@@ -11,7 +11,9 @@
 #include "views/settings/workspaces/WorkspaceTable.h"
 #include "views/sideRail/SideRailButtonList.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +69,7 @@ WorkspacesSettings::WorkspacesSettings(QWidget *parent)
 
     m_showConfigFiles = AppConfigService::instance().getShowConfigFiles();
     m_switch->setChecked(m_showConfigFiles);
+    applyTheme();
     connect(m_switch, &QCheckBox::toggled, this, [this](bool checked) { _updateShowConfigFiles(checked); });
     redraw();
     launch(this, _loadWorkspaces());
@@ -77,13 +80,8 @@ WorkspacesSettings::~WorkspacesSettings() = default;
 QWidget *WorkspacesSettings::buildSwitchCard()
 {
     auto *card = new QFrame(this);
+    m_card = card;
     card->setObjectName(QStringLiteral("ShowConfigCard"));
-    const QColor fill = customColors().containerColor1;
-    QColor outline = palette().color(QPalette::WindowText);
-    outline.setAlpha(24);
-    card->setStyleSheet(QStringLiteral("#ShowConfigCard { background-color: %1; border: 1px solid %2;"
-                                       " border-radius: 12px; }")
-                            .arg(fill.name(QColor::HexArgb), outline.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
@@ -98,6 +96,37 @@ QWidget *WorkspacesSettings::buildSwitchCard()
         QStringLiteral("Display configuration folders in the workspace list"), SettingsText::Style::BodySmall, card));
     row->addLayout(texts);
     return card;
+}
+
+void WorkspacesSettings::applyTheme()
+{
+    const QColor fill = customColors().containerColor1;
+    QColor outline = QApplication::palette(this).color(QPalette::WindowText);
+    outline.setAlpha(24);
+    m_card->setStyleSheet(QStringLiteral("#ShowConfigCard { background-color: %1; border: 1px solid %2;"
+                                         " border-radius: 12px; }")
+                              .arg(fill.name(QColor::HexArgb), outline.name(QColor::HexArgb)));
+    styleWorkspaceTable(m_table);
+    m_appliedColors = themeColors();
+}
+
+QString WorkspacesSettings::themeColors() const
+{
+    return QApplication::palette(this).color(QPalette::WindowText).name(QColor::HexArgb)
+        + customColors().iconColor.name(QColor::HexArgb) + customColors().containerColor1.name(QColor::HexArgb);
+}
+
+void WorkspacesSettings::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // On every theme change the window installs a new palette: the card, the table and its
+    // buttons take the new colours, once per change of colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        if (themeColors() != m_appliedColors) {
+            applyTheme();
+            redraw();
+        }
+    }
 }
 
 QString WorkspacesSettings::_formatSize(qint64 bytes)

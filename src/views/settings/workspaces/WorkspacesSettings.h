@@ -75,7 +75,13 @@ Q_SIGNALS:
     /** The table has been filled with the measured folders. */
     void loaded();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyTheme();
+    /** The theme's colours this page is drawn in, to tell a theme change from other palette news. */
+    QString themeColors() const;
     QWidget *buildSwitchCard();
     QCoro::Task<void> _loadWorkspaces();
     void redraw();
@@ -90,6 +96,8 @@ private:
     QHash<QString, QDateTime> m_lastModified;
     QSet<QString> m_unmeasured;
 
+    QString m_appliedColors;
+    QWidget *m_card = nullptr;
     QCheckBox *m_switch = nullptr;
     QProgressBar *m_loadingIndicator = nullptr;
     QWidget *m_loadingRow = nullptr;
