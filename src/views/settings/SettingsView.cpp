@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -93,8 +94,21 @@ SettingsView::SettingsView(QWidget *window)
     const QStringList titles = sectionTitles();
     m_list = new SettingsSectionList(titles, m_dialog);
     m_tabs = new SettingsTabBar(titles, m_dialog);
-    m_pageHost = new QWidget(m_dialog);
+    // A page taller than the dialog scrolls; one that fits fills the space below or beside the
+    // titles, so a table inside it can take the rest of the height.
+    m_pageScroll = new QScrollArea(m_dialog);
+    m_pageScroll->setObjectName(QStringLiteral("SettingsPageScroll"));
+    m_pageScroll->setFrameShape(QFrame::NoFrame);
+    m_pageScroll->setWidgetResizable(true);
+    // Pages take the width they are given; what is wider inside them (the workspaces table)
+    // scrolls sideways on its own.
+    m_pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pageScroll->viewport()->setAutoFillBackground(false);
+    m_pageHost = new QWidget;
     m_pageHost->setObjectName(QStringLiteral("SettingsPageHost"));
+    m_pageScroll->setWidget(m_pageHost);
+    // The scroll area fills the widget it is given; the dialog's own colour shows through here.
+    m_pageHost->setAutoFillBackground(false);
     m_pageLayout = new QVBoxLayout(m_pageHost);
     m_pageLayout->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
 
@@ -103,7 +117,7 @@ SettingsView::SettingsView(QWidget *window)
     m_body->setSpacing(0);
     m_body->addWidget(m_list);
     m_body->addWidget(m_tabs);
-    m_body->addWidget(m_pageHost, 1);
+    m_body->addWidget(m_pageScroll, 1);
 
     m_handle = new SettingsResizeHandle(m_dialog);
     connect(m_handle, &SettingsResizeHandle::dragged, this, &SettingsView::resizeDialogBy);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillbay {
@@ -84,6 +85,7 @@ private:
     QBoxLayout *m_body = nullptr;
     SettingsSectionList *m_list = nullptr;
     SettingsTabBar *m_tabs = nullptr;
+    QScrollArea *m_pageScroll = nullptr;
     QWidget *m_pageHost = nullptr;
     QVBoxLayout *m_pageLayout = nullptr;
     QPointer<QWidget> m_page;
