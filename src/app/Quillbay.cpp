@@ -11,6 +11,8 @@
 #include "views/boardPanel/BoardPanel.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/editors/BuiltInEditors.h"
+#include "views/settings/SettingsView.h"
+#include "views/sideRail/BottomButtonList.h"
 #include "views/sideRail/SideRail.h"
 #include "views/workspacePanel/WorkspacePanel.h"
 #include "widgets/fileTree/FileTreeSliver.h"
@@ -86,6 +88,8 @@ void Quillbay::_buildDesktopLayout()
     row->addWidget(m_contentPanel, 1);
     // The content panel keeps an empty margin on its right.
     row->addSpacing(kRowMargin);
+
+    connect(m_sideRail->bottomList(), &BottomButtonList::settingsRequested, this, [this] { SettingsView::open(this); });
 
     // The divider's movements act on whatever workspace panel is registered at the time.
     connect(
