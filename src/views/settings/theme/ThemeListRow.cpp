@@ -94,6 +94,14 @@ void ThemeListRow::applyLook(const ThemePageLook &look)
 {
     m_look = look;
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(cssColor(look.textPrimary)));
+    // A ring in the text colour, with a dot when on: readable on the plain and the accent fill.
+    const QString ring = cssColor(look.textPrimary);
+    m_radio->setStyleSheet(
+        QStringLiteral("QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px; border: 2px solid %1;"
+                       " background: transparent; }"
+                       "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5,"
+                       " fx: 0.5, fy: 0.5, stop: 0 %1, stop: 0.55 %1, stop: 0.65 transparent, stop: 1 transparent); }")
+            .arg(ring));
     m_edit->setIcon(glyphIcon(QStringLiteral("edit"), look.iconColor, kIconSize));
     m_delete->setIcon(glyphIcon(QStringLiteral("delete"), look.iconColor, kIconSize));
     m_save->setIcon(glyphIcon(QStringLiteral("check"), QColor::fromRgba(ThemePageLook::saveGreen), kIconSize));

@@ -68,6 +68,8 @@ void ThemeSettingsPage::buildFrame()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(content);
+    // The scroll area fills its page with the window colour; the list lies on the page's card.
+    content->setAutoFillBackground(false);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
