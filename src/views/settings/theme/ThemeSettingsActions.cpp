@@ -46,10 +46,9 @@ bool ThemeSettingsPage::makeCurrent(const ThemeModel &model)
 
 void ThemeSettingsPage::_loadThemes()
 {
-    m_loading = true;
+    // The store lists its folder at once, so there is no loading state to show in between.
     m_availableThemes = ThemeService::instance().getAvailableThemes();
     m_selectedName = ThemeService::instance().currentTheme().name;
-    m_loading = false;
     rebuildList();
 }
 

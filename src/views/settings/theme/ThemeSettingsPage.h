@@ -84,7 +84,6 @@ private:
     QString m_selectedName;
     QString m_editedName;
     std::optional<ThemeModel> m_workingCopy;
-    bool m_loading = true;
 
     QLabel *m_title = nullptr;
     QPushButton *m_create = nullptr;
