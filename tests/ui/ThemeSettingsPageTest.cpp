@@ -293,6 +293,18 @@ private Q_SLOTS:
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QTRY_VERIFY(!m_window->findChild<ThemeCrossFade *>()->isVisible());
         QVERIFY(m_window->grab().save(Paths::join(shots, "theme-editor-background.png")));
+        click(m_page->rowFor("Midnight")->saveButton());
+
+        // The new-theme dialog over the Light theme, with a refused name.
+        click(m_page->rowFor("Light")->radio());
+        click(m_page->createButton());
+        auto *create = openDialog<CreateThemeDialog>(m_window.get());
+        QVERIFY(create);
+        QTest::keyClicks(create->nameField(), "../Evening");
+        click(create->confirmButton());
+        QTRY_VERIFY(!m_window->findChild<ThemeCrossFade *>()->isVisible());
+        QVERIFY(m_window->grab().save(Paths::join(shots, "theme-create-dialog.png")));
+        click(create->cancelButton());
     }
 };
 
