@@ -216,7 +216,11 @@ private Q_SLOTS:
         QCOMPARE(themes().currentTheme(), themes().loadTheme("Light"));
         QCOMPARE(AppConfigService::instance().getConfig().selectedTheme, QString("Light"));
         QCOMPARE(checkedRadios(), QStringList { "Light" });
+        // The page takes the new look too: the selected row is filled with Light's accent.
+        ThemeListRow *light = m_page->rowFor("Light");
+        QCOMPARE(light->grab().toImage().pixel(light->width() / 2, 1), themes().loadTheme("Light").primary);
     }
+
     void aThemeThatFailsToLoadChangesNothing()
     {
         test::writeTestFile(Paths::join(themeFolder("Broken"), "theme.json"), "{\"name\":");
@@ -242,6 +246,22 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_page->editor());
         QCOMPARE(themes().currentTheme(), themes().loadTheme("Light"));
         QCOMPARE(checkedRadios(), QStringList { "Light" });
+
+        // A base that cannot be read makes no new theme.
+        const QStringList before = themes().getAvailableThemes();
+        ConsoleCapture console;
+        click(m_page->createButton());
+        auto *dialog = openDialog<CreateThemeDialog>(m_window.get());
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->nameField(), "Mine");
+        dialog->baseChoice()->setCurrentText("Broken");
+        QCOMPARE(dialog->baseChoice()->currentText(), QString("Broken"));
+        click(dialog->confirmButton());
+        // The action has run to its end once it has logged the failed load.
+        QTRY_COMPARE(console.linesStartingWith("Error loading theme Broken: ").size(), 1);
+        QVERIFY(!openDialog<CreateThemeDialog>(m_window.get()));
+        QCOMPARE(themes().getAvailableThemes(), before);
+        QVERIFY(!QFileInfo::exists(themeFolder("Mine")));
     }
 };
 
