@@ -11,6 +11,7 @@
 #include "views/settings/SettingsResizeHandle.h"
 #include "views/settings/SettingsSectionList.h"
 #include "views/settings/SettingsTabBar.h"
+#include "views/settings/theme/ThemeSettingsPage.h"
 #include "views/settings/workspaces/WorkspacesSettings.h"
 #include "views/sideRail/BottomButtonList.h"
 #include "views/sideRail/GlyphButton.h"
@@ -143,7 +144,6 @@ private Q_SLOTS:
         const QString line = QString(9, QChar(0x2500));
         QTest::newRow("General") << 0 << "General" << QStringList { "General Settings", "General settings ..." };
         QTest::newRow("Preferences") << 1 << "Preferences" << QStringList { "Preferences", "Preferences settings ..." };
-        QTest::newRow("Appearance") << 2 << "Appearance" << QStringList { "(not built yet)" };
         QTest::newRow("Language") << 3 << "Language" << QStringList { "Language Settings", "Language settings ..." };
         QTest::newRow("Notifications") << 4 << "Notifications"
                                        << QStringList { "Notification Settings", "Notification settings ..." };
@@ -170,6 +170,18 @@ private Q_SLOTS:
         QCOMPARE(view->sectionList()->currentRow(), index);
         QCOMPARE(labelTexts(view->currentPage()), texts);
         QVERIFY(view->currentPage()->isVisible());
+    }
+
+    void appearanceShowsTheThemePage()
+    {
+        SettingsView *view = openFromTheGear();
+        QVERIFY(view);
+        QCOMPARE(view->sectionList()->item(2)->text(), QStringLiteral("Appearance"));
+        pressRow(view, 2);
+        auto *page = qobject_cast<ThemeSettingsPage *>(view->currentPage());
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(page->availableThemes().contains(QStringLiteral("Light")));
     }
 
     void placeholderSpacing()

@@ -1,6 +1,7 @@
 #include "views/settings/SettingsPages.h"
 
 #include "views/settings/PlaceholderPage.h"
+#include "views/settings/theme/ThemeSettingsPage.h"
 #include "views/settings/workspaces/WorkspacesSettings.h"
 
 #include <QWidget>
@@ -42,7 +43,7 @@ const QList<SettingsSection> &settingsSections()
             placeholder(QStringLiteral("General Settings"), { QStringLiteral("General settings ...") }) },
         { QStringLiteral("Preferences"),
             placeholder(QStringLiteral("Preferences"), { QStringLiteral("Preferences settings ...") }) },
-        { QStringLiteral("Appearance"), notBuilt },
+        { QStringLiteral("Appearance"), [](QWidget *parent) -> QWidget * { return new ThemeSettingsPage(parent); } },
         { QStringLiteral("Language"),
             placeholder(QStringLiteral("Language Settings"), { QStringLiteral("Language settings ...") }) },
         { QStringLiteral("Notifications"),
