@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 
@@ -147,6 +148,23 @@ HttpAnswer ServerHarness::sendMultipart(const QString &pathAndQuery, const QStri
     QNetworkReply *reply = m_network->post(request, multipart);
     multipart->setParent(reply);
     return waitForAnswer(reply);
+}
+
+int ServerHarness::rawRequestStatus(const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_port));
+    if (!socket.waitForConnected(10000)) {
+        return 0;
+    }
+    socket.write(request);
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000)) {
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    // "HTTP/1.1 400 Bad Request"
+    return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
 }
 
 HttpAnswer ServerHarness::login(const QString &email, const QString &password)

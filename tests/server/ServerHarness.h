@@ -61,6 +61,11 @@ public:
     /** A multipart upload with the given fields and one file part (none when fileName is empty). */
     HttpAnswer sendMultipart(const QString &pathAndQuery, const QString &token, const QMap<QString, QString> &fields,
         const QString &fileName, const QByteArray &content);
+    /**
+     * Writes the bytes as they are to the server's port and reads until it closes the connection:
+     * for requests an HTTP client would normalise first (dot segments). Only the status is read.
+     */
+    int rawRequestStatus(const QByteArray &request);
     HttpAnswer login(const QString &email, const QString &password);
     /** Adds the account if needed and logs in; fails the test when that does not work. */
     Session sessionFor(const QString &email, const QString &password = QStringLiteral("pass word"));
