@@ -147,7 +147,8 @@ private Q_SLOTS:
             + "\r\nContent-Type: multipart/form-data; boundary=XB\r\nContent-Length: " + QByteArray::number(body.size())
             + "\r\n\r\n" + body;
         QCOMPARE(m_server.rawRequestStatus(request), 400);
-        QCOMPARE(filesBelow(m_server.dataFolder() + QStringLiteral("/repositories")).filter(QStringLiteral("dots-only.md")),
+        QCOMPARE(
+            filesBelow(m_server.dataFolder() + QStringLiteral("/repositories")).filter(QStringLiteral("dots-only.md")),
             QStringList());
     }
 
