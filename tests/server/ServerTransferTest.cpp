@@ -256,6 +256,8 @@ private Q_SLOTS:
             << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":-3}");
         QTest::newRow("upload: size as text")
             << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":\"3\"}");
+        QTest::newRow("upload: larger than allowed")
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":3000000000000}");
         QTest::newRow("download: missing file") << QByteArray("{\"type\":\"START_DOWNLOAD\",\"path\":\"W/none.bin\"}");
         QTest::newRow("download: parent path")
             << QByteArray("{\"type\":\"START_DOWNLOAD\",\"path\":\"../accounts.sqlite\"}");

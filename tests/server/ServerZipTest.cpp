@@ -40,7 +40,10 @@ QByteArray makeZip(const QString &file, const QList<ZipItem> &items)
 
 Q_DECLARE_METATYPE(QList<ZipItem>)
 
-/** Workspace ZIP uploads: unpacked into the workspace, or refused whole when an entry is unsafe. */
+/**
+ * Workspace ZIP uploads: unpacked into the workspace, or refused whole when an entry is unsafe;
+ * and the size limits of uploads, with a server started with small ones.
+ */
 class ServerZipTest : public QObject
 {
     Q_OBJECT
@@ -49,7 +52,8 @@ private:
     QTemporaryDir m_scratch;
     // Small limits, so that the refusals need only small archives.
     ServerHarness m_server { { QStringLiteral("--max-zip-entries"), QStringLiteral("20"),
-        QStringLiteral("--max-zip-mib"), QStringLiteral("1") } };
+        QStringLiteral("--max-zip-mib"), QStringLiteral("1"), QStringLiteral("--max-upload-mib"),
+        QStringLiteral("1") } };
     int m_users = 0;
 
     Session freshUser() { return m_server.sessionFor(QStringLiteral("zip%1@example.org").arg(++m_users)); }
@@ -150,6 +154,17 @@ private Q_SLOTS:
         QCOMPARE(
             filesBelow(m_server.dataFolder() + QStringLiteral("/repositories")).filter(QStringLiteral("dots-only.md")),
             QStringList());
+    }
+
+    void uploadsAboveTheSizeLimitAreRefused()
+    {
+        const Session user = freshUser();
+        const QByteArray tooLarge(1024 * 1024 + 1, 'x');
+        QCOMPARE(m_server.upload(user, QStringLiteral("W/large.bin"), tooLarge).status, 413);
+        QCOMPARE(m_server.upload(user, QStringLiteral("W/fits.bin"), tooLarge.left(1024 * 1024)).status, 200);
+        QCOMPARE(
+            filesBelow(m_server.repositoryFolder(user.repositoryId)), QStringList { QStringLiteral("W/fits.bin") });
+        QVERIFY(m_server.temporaryFiles().isEmpty());
     }
 
     void otherBadZipUploads_data()
