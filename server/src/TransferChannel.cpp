@@ -193,7 +193,14 @@ void handleBinary(mg_connection *connection, ChannelSession &session, const char
         session.ignoringData = true;
         throw ServerError(400, "More data than announced for " + path + "; the upload was dropped");
     }
-    upload.file->write(data, length);
+    try {
+        upload.file->write(data, length);
+    } catch (const ServerError &) {
+        // A frame that could not be written leaves a gap: the rest of this upload is worthless.
+        session.upload.reset();
+        session.ignoringData = true;
+        throw;
+    }
     const std::int64_t received = upload.file->size();
     send(connection,
         Json { { "type", "UPLOAD_PROGRESS" }, { "path", upload.path.text() }, { "receivedSize", received },
