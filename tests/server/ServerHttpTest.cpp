@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
 
 using namespace quillbay::test;
 
@@ -239,6 +241,30 @@ private Q_SLOTS:
         const HttpAnswer answer = m_server.send("POST", repo(user) + QStringLiteral("/files?device=windows"), body,
             { { "Authorization", "Bearer " + user.token.toUtf8() }, { "Content-Type", contentType } });
         QCOMPARE(answer.status, 400);
+        QCOMPARE(filesBelow(m_server.repositoryFolder(user.repositoryId)), QStringList());
+        QVERIFY(m_server.temporaryFiles().isEmpty());
+    }
+
+    void anUploadCutOffMidwayLeavesNoFile()
+    {
+        const Session user = freshUser();
+        const QByteArray part = "--XB\r\nContent-Disposition: form-data; name=\"path\"\r\n\r\nW/cut.bin\r\n"
+                                "--XB\r\nContent-Disposition: form-data; name=\"file\"; filename=\"cut.bin\"\r\n"
+                                "Content-Type: application/octet-stream\r\n\r\n"
+            + QByteArray(100000, 'c');
+        const QByteArray head = "POST /api/" + user.repositoryId.toUtf8()
+            + "/files?device=windows HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + user.token.toUtf8()
+            + "\r\nContent-Type: multipart/form-data; boundary=XB\r\nContent-Length: 500000\r\n\r\n";
+        const QByteArray logBefore = m_server.serverLog();
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(QUrl(m_server.baseUrl()).port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(head + part);
+        QVERIFY(socket.waitForBytesWritten(10000));
+        socket.disconnectFromHost();
+        // The server notes the refused request once it has seen the connection end.
+        const QByteArray failure = "POST /api/" + user.repositoryId.toUtf8() + "/files 400";
+        QTRY_VERIFY(m_server.serverLog().mid(logBefore.size()).contains(failure));
         QCOMPARE(filesBelow(m_server.repositoryFolder(user.repositoryId)), QStringList());
         QVERIFY(m_server.temporaryFiles().isEmpty());
     }
