@@ -13,7 +13,7 @@ namespace quillbayserver {
 
 namespace {
 
-constexpr int kIterations = 120000;
+constexpr int kIterations = 210000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 

@@ -166,6 +166,23 @@ private Q_SLOTS:
         QVERIFY(m_server.temporaryFiles().isEmpty());
     }
 
+    void uploadAcceptsTheFilePartBeforeThePath()
+    {
+        const Session user = freshUser();
+        const QByteArray body
+            = "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; name=\"file\"; filename=\"first.bin\"\r\n"
+              "Content-Type: application/octet-stream\r\n\r\nfile bytes\r\n"
+              "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; name=\"ignored\"\r\n\r\nx\r\n"
+              "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; "
+              "name=\"path\"\r\n\r\nW/first.bin\r\n--qbTestBoundary6f3e--\r\n";
+        const HttpAnswer answer = m_server.send("POST", repo(user) + QStringLiteral("/files?device=windows"), body,
+            { { "Authorization", "Bearer " + user.token.toUtf8() },
+                { "Content-Type", "multipart/form-data; boundary=qbTestBoundary6f3e" } });
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(readTestFile(m_server.repositoryFolder(user.repositoryId) + QStringLiteral("/W/first.bin")),
+            QByteArray("file bytes"));
+    }
+
     void uploadReplacesAnExistingFile()
     {
         const Session user = freshUser();
@@ -224,13 +241,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
-        const QByteArray head = "--XB\r\nContent-Disposition: form-data; name=\"path\"\r\n\r\nW/t.bin\r\n"
-                                "--XB\r\nContent-Disposition: form-data; name=\"file\"; filename=\"t.bin\"\r\n"
-                                "Content-Type: application/octet-stream\r\n\r\n";
-        QTest::newRow("truncated file part") << QByteArray("multipart/form-data; boundary=XB") << head + "abcdefgh";
-        QTest::newRow("no file part")
-            << QByteArray("multipart/form-data; boundary=XB")
-            << QByteArray("--XB\r\nContent-Disposition: form-data; name=\"path\"\r\n\r\nW/t.bin\r\n--XB--\r\n");
+        const QByteArray head
+            = "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; name=\"path\"\r\n\r\nW/t.bin\r\n"
+              "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; name=\"file\"; filename=\"t.bin\"\r\n"
+              "Content-Type: application/octet-stream\r\n\r\n";
+        QTest::newRow("truncated file part")
+            << QByteArray("multipart/form-data; boundary=qbTestBoundary6f3e") << head + "abcdefgh";
+        QTest::newRow("no file part") << QByteArray("multipart/form-data; boundary=qbTestBoundary6f3e")
+                                      << QByteArray("--qbTestBoundary6f3e\r\nContent-Disposition: form-data; "
+                                                    "name=\"path\"\r\n\r\nW/t.bin\r\n--qbTestBoundary6f3e--\r\n");
         QTest::newRow("not multipart") << QByteArray("application/json") << QByteArray(R"({"path":"W/t.bin"})");
     }
     void malformedMultipartChangesNothing()
@@ -248,13 +267,14 @@ private Q_SLOTS:
     void anUploadCutOffMidwayLeavesNoFile()
     {
         const Session user = freshUser();
-        const QByteArray part = "--XB\r\nContent-Disposition: form-data; name=\"path\"\r\n\r\nW/cut.bin\r\n"
-                                "--XB\r\nContent-Disposition: form-data; name=\"file\"; filename=\"cut.bin\"\r\n"
-                                "Content-Type: application/octet-stream\r\n\r\n"
+        const QByteArray part
+            = "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; name=\"path\"\r\n\r\nW/cut.bin\r\n"
+              "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; name=\"file\"; filename=\"cut.bin\"\r\n"
+              "Content-Type: application/octet-stream\r\n\r\n"
             + QByteArray(100000, 'c');
         const QByteArray head = "POST /api/" + user.repositoryId.toUtf8()
             + "/files?device=windows HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + user.token.toUtf8()
-            + "\r\nContent-Type: multipart/form-data; boundary=XB\r\nContent-Length: 500000\r\n\r\n";
+            + "\r\nContent-Type: multipart/form-data; boundary=qbTestBoundary6f3e\r\nContent-Length: 500000\r\n\r\n";
         const QByteArray logBefore = m_server.serverLog();
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(QUrl(m_server.baseUrl()).port()));

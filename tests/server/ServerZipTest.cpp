@@ -134,26 +134,36 @@ private Q_SLOTS:
     void dotSegmentsInTheUrlAreRefused_data()
     {
         QTest::addColumn<QByteArray>("workspace");
-        QTest::newRow("parent") << QByteArray("..");
-        QTest::newRow("encoded parent") << QByteArray("%2E%2E");
-        QTest::newRow("current") << QByteArray(".");
+        QTest::addColumn<int>("status");
+        QTest::newRow("parent") << QByteArray("..") << 400;
+        QTest::newRow("encoded parent") << QByteArray("%2E%2E") << 400;
+        QTest::newRow("current") << QByteArray(".") << 400;
+        QTest::newRow("encoded slash") << QByteArray("a%2F..") << 400;
+        // The same request with a plain name is accepted, so the refusals come from the name.
+        QTest::newRow("plain name") << QByteArray("Dots%20Ok") << 200;
     }
     void dotSegmentsInTheUrlAreRefused()
     {
         QFETCH(QByteArray, workspace);
+        QFETCH(int, status);
         const Session user = freshUser();
         const QByteArray zip = makeZip(m_scratch.filePath(QStringLiteral("dots.zip")), { { "dots-only.md", "a" } });
-        const QByteArray body = "--XB\r\nContent-Disposition: form-data; name=\"file\"; filename=\"w.zip\"\r\n"
-                                "Content-Type: application/octet-stream\r\n\r\n"
-            + zip + "\r\n--XB--\r\n";
+        const QByteArray body
+            = "--qbTestBoundary6f3e\r\nContent-Disposition: form-data; name=\"file\"; filename=\"w.zip\"\r\n"
+              "Content-Type: application/octet-stream\r\n\r\n"
+            + zip + "\r\n--qbTestBoundary6f3e--\r\n";
         const QByteArray request = "POST /api/" + user.repositoryId.toUtf8() + "/workspaces/" + workspace
             + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Bearer " + user.token.toUtf8()
-            + "\r\nContent-Type: multipart/form-data; boundary=XB\r\nContent-Length: " + QByteArray::number(body.size())
-            + "\r\n\r\n" + body;
-        QCOMPARE(m_server.rawRequestStatus(request), 400);
+            + "\r\nContent-Type: multipart/form-data; boundary=qbTestBoundary6f3e\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        QCOMPARE(m_server.rawRequestStatus(request), status);
+        const QStringList expected
+            = status == 200 ? QStringList { QStringLiteral("Dots Ok/dots-only.md") } : QStringList();
+        QCOMPARE(filesBelow(m_server.repositoryFolder(user.repositoryId)), expected);
         QCOMPARE(
             filesBelow(m_server.dataFolder() + QStringLiteral("/repositories")).filter(QStringLiteral("dots-only.md")),
-            QStringList());
+            expected.isEmpty() ? QStringList()
+                               : QStringList { user.repositoryId + QStringLiteral("/Dots Ok/dots-only.md") });
     }
 
     void uploadsAboveTheSizeLimitAreRefused()
