@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -41,6 +42,13 @@ add-user   Adds an account with its own repository. The password is read from
            standard input (one line), never from the command line.
 )";
 
+/** A command line that cannot be run as given: exit code 2, with the usage on request. */
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /** The arguments after the command: options with their values, and the rest in order. */
 struct Arguments
 {
@@ -68,10 +76,10 @@ Arguments parseArguments(int argc, char **argv, const std::vector<std::string> &
             continue;
         }
         if (std::find(known.begin(), known.end(), argument) == known.end()) {
-            throw ServerError(2, "Unknown option: " + argument);
+            throw UsageError("Unknown option: " + argument);
         }
         if (i + 1 >= argc) {
-            throw ServerError(2, "Option " + argument + " needs a value");
+            throw UsageError("Option " + argument + " needs a value");
         }
         arguments.options.emplace_back(argument, argv[++i]);
     }
@@ -82,7 +90,7 @@ std::filesystem::path dataFolder(const Arguments &arguments)
 {
     const auto data = arguments.option("--data");
     if (!data || data->empty()) {
-        throw ServerError(2, "--data DIR is required");
+        throw UsageError("--data DIR is required");
     }
     std::filesystem::create_directories(*data);
     return *data;
@@ -96,7 +104,7 @@ std::int64_t positiveNumber(const Arguments &arguments, const std::string &name,
     }
     if (text->empty() || text->size() > 12 || text->find_first_not_of("0123456789") != std::string::npos
         || std::stoll(*text) <= 0) {
-        throw ServerError(2, name + " needs a positive whole number, got: " + *text);
+        throw UsageError(name + " needs a positive whole number, got: " + *text);
     }
     return std::stoll(*text);
 }
@@ -128,7 +136,7 @@ int addUser(int argc, char **argv)
 {
     const Arguments arguments = parseArguments(argc, argv, { "--data", "--name" });
     if (arguments.positional.size() != 1) {
-        throw ServerError(2, "add-user needs exactly one EMAIL");
+        throw UsageError("add-user needs exactly one EMAIL");
     }
     const auto folder = dataFolder(arguments);
     SqliteRecordStore records(folder / "accounts.sqlite");
@@ -144,7 +152,7 @@ int serve(int argc, char **argv)
         { "--data", "--listen", "--max-upload-mib", "--max-zip-entries", "--max-zip-mib", "--token-days",
             "--threads" });
     if (!arguments.positional.empty()) {
-        throw ServerError(2, "Unexpected argument: " + arguments.positional.front());
+        throw UsageError("Unexpected argument: " + arguments.positional.front());
     }
     constexpr std::int64_t mib = 1024 * 1024;
     ServerSettings settings;
@@ -199,9 +207,9 @@ int runCommandLine(int argc, char **argv)
         }
         std::cerr << (command.empty() ? "No command given" : "Unknown command: " + command) << "\n\n" << kUsage;
         return 2;
-    } catch (const ServerError &error) {
-        std::cerr << "Error: " << error.what() << std::endl;
-        return error.status() == 2 ? 2 : 1;
+    } catch (const UsageError &error) {
+        std::cerr << "Error: " << error.what() << "\nSee quillbay-server --help" << std::endl;
+        return 2;
     } catch (const std::exception &error) {
         std::cerr << "Error: " << error.what() << std::endl;
         return 1;
