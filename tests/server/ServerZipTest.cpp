@@ -166,10 +166,18 @@ private Q_SLOTS:
                                : QStringList { user.repositoryId + QStringLiteral("/Dots Ok/dots-only.md") });
     }
 
+    void uploadsAboveTheSizeLimitAreRefused_data()
+    {
+        QTest::addColumn<int>("size");
+        // Just above: found while the body streams in. Far above: refused by its declared length.
+        QTest::newRow("one byte too many") << 1024 * 1024 + 1;
+        QTest::newRow("three times the limit") << 3 * 1024 * 1024;
+    }
     void uploadsAboveTheSizeLimitAreRefused()
     {
+        QFETCH(int, size);
         const Session user = freshUser();
-        const QByteArray tooLarge(1024 * 1024 + 1, 'x');
+        const QByteArray tooLarge(size, 'x');
         QCOMPARE(m_server.upload(user, QStringLiteral("W/large.bin"), tooLarge).status, 413);
         QCOMPARE(m_server.upload(user, QStringLiteral("W/fits.bin"), tooLarge.left(1024 * 1024)).status, 200);
         QCOMPARE(
