@@ -106,6 +106,8 @@ bool cancelUnfinishedUpload(mg_connection *connection, ChannelSession &session, 
 
 void startUpload(mg_connection *connection, ChannelSession &session, const Json &message)
 {
+    // The data frames of a refused upload follow anyway; the refusal is their one error.
+    session.ignoringData = true;
     const RepoPath path = requireFilePath(message);
     const auto size = message.find("totalSize");
     if (size == message.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0) {
@@ -127,6 +129,7 @@ void startUpload(mg_connection *connection, ChannelSession &session, const Json 
     }
     session.upload
         = ActiveUpload { path, totalSize, modified, session.server->content().receive(session.user.repositoryId) };
+    session.ignoringData = false;
     send(connection, Json { { "type", "UPLOAD_READY" }, { "path", path.text() }, { "totalSize", totalSize } });
     if (totalSize == 0) {
         completeUpload(connection, session);

@@ -234,37 +234,43 @@ private Q_SLOTS:
     void badMessagesGetAnErrorAndChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("not JSON") << QByteArray("START_UPLOAD please");
-        QTest::newRow("JSON array") << QByteArray("[\"START_UPLOAD\"]");
-        QTest::newRow("no type") << QByteArray("{\"path\":\"W/a.bin\",\"totalSize\":3}");
-        QTest::newRow("type not text") << QByteArray("{\"type\":7}");
-        QTest::newRow("unknown type") << QByteArray("{\"type\":\"DELETE_EVERYTHING\",\"path\":\"W\"}");
+        QTest::addColumn<int>("errors");
+        // A refused upload start takes the data frame after it as its own: one error. Otherwise
+        // the frame is stray data and has an error of its own.
+        QTest::newRow("not JSON") << QByteArray("START_UPLOAD please") << 2;
+        QTest::newRow("JSON array") << QByteArray("[\"START_UPLOAD\"]") << 2;
+        QTest::newRow("no type") << QByteArray("{\"path\":\"W/a.bin\",\"totalSize\":3}") << 2;
+        QTest::newRow("type not text") << QByteArray("{\"type\":7}") << 2;
+        QTest::newRow("unknown type") << QByteArray("{\"type\":\"DELETE_EVERYTHING\",\"path\":\"W\"}") << 2;
         QTest::newRow("upload: parent path")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/../../x.bin\",\"totalSize\":3}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/../../x.bin\",\"totalSize\":3}") << 1;
         QTest::newRow("upload: absolute path")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"/tmp/x.bin\",\"totalSize\":3}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"/tmp/x.bin\",\"totalSize\":3}") << 1;
         QTest::newRow("upload: backslash")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W\\\\..\\\\x.bin\",\"totalSize\":3}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W\\\\..\\\\x.bin\",\"totalSize\":3}") << 1;
         QTest::newRow("upload: NUL") << QByteArray(
-            "{\"type\":\"START_UPLOAD\",\"path\":\"W/x\\u0000.bin\",\"totalSize\":3}");
+            "{\"type\":\"START_UPLOAD\",\"path\":\"W/x\\u0000.bin\",\"totalSize\":3}")
+                                     << 1;
         QTest::newRow("upload: empty segment")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W//x.bin\",\"totalSize\":3}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W//x.bin\",\"totalSize\":3}") << 1;
         QTest::newRow("upload: path is a number")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":5,\"totalSize\":3}");
-        QTest::newRow("upload: no size") << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\"}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":5,\"totalSize\":3}") << 1;
+        QTest::newRow("upload: no size") << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\"}") << 1;
         QTest::newRow("upload: negative size")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":-3}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":-3}") << 1;
         QTest::newRow("upload: size as text")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":\"3\"}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":\"3\"}") << 1;
         QTest::newRow("upload: larger than allowed")
-            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":3000000000000}");
-        QTest::newRow("download: missing file") << QByteArray("{\"type\":\"START_DOWNLOAD\",\"path\":\"W/none.bin\"}");
+            << QByteArray("{\"type\":\"START_UPLOAD\",\"path\":\"W/x.bin\",\"totalSize\":3000000000000}") << 1;
+        QTest::newRow("download: missing file")
+            << QByteArray("{\"type\":\"START_DOWNLOAD\",\"path\":\"W/none.bin\"}") << 2;
         QTest::newRow("download: parent path")
-            << QByteArray("{\"type\":\"START_DOWNLOAD\",\"path\":\"../accounts.sqlite\"}");
+            << QByteArray("{\"type\":\"START_DOWNLOAD\",\"path\":\"../accounts.sqlite\"}") << 2;
     }
     void badMessagesGetAnErrorAndChangeNothing()
     {
         QFETCH(QByteArray, text);
+        QFETCH(int, errors);
         const Session user = freshUser();
         const auto client = openChannel(user);
         client->socket().sendTextMessage(QString::fromUtf8(text));
@@ -280,6 +286,8 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(m_server.repositoryFolder(user.repositoryId)), QStringList());
         QVERIFY(m_server.temporaryFiles().isEmpty());
         checkStillServes(*client, user);
+        // Frames are answered in order, so every error has arrived by now.
+        QCOMPARE(client->messages(QStringLiteral("error")).size(), errors);
     }
 
     void binaryFramesWithoutAStartedUploadGetOneError()
