@@ -45,6 +45,13 @@ public:
     /** Whether the anchor was measured and the panel is placed. */
     bool isPlaced() const { return m_placed; }
 
+    /**
+     * Measures the anchor in the window and places the panel, or hides it while the anchor
+     * cannot be measured (gone or hidden). Runs after the overlay's first frame and whenever the
+     * window is resized.
+     */
+    void placePanel();
+
     /** Filters the tiles by the lower-cased query, as the search field does on every change. */
     void _onSearchChanged(const QString &text);
 
@@ -61,7 +68,6 @@ protected:
 private:
     void buildPanel();
     void applyTheme();
-    void placePanel();
 
     QPointer<QWidget> m_anchor;
     QString m_current;

@@ -22,6 +22,9 @@ NoteListView::NoteListView(QWidget *parent)
 {
     setObjectName(QStringLiteral("NoteList"));
     setFrameShape(QFrame::NoFrame);
+    // A click on a card's buttons must leave the keyboard where it was (in the card's text),
+    // which it would not if the list took the focus for itself.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The bar that shows lives in a margin of its own, so the cards' width (and with it every
     // row's wrapped height) does not change when the bar appears or goes.
