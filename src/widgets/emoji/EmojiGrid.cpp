@@ -46,19 +46,28 @@ int EmojiGrid::columnsFor(int width) const
     return std::max(1, (width + spacing) / (tileSize + spacing));
 }
 
+int EmojiGrid::leftOffset() const
+{
+    // The rows are centred, so the space a partial column would need is shared by both sides.
+    const int columns = columnsFor(width());
+    return std::max(0, (width() - (columns * (tileSize + spacing) - spacing)) / 2);
+}
+
 QRect EmojiGrid::tileRect(int index) const
 {
     const int columns = columnsFor(width());
-    return { (index % columns) * (tileSize + spacing), (index / columns) * (tileSize + spacing), tileSize, tileSize };
+    return { leftOffset() + (index % columns) * (tileSize + spacing), (index / columns) * (tileSize + spacing),
+        tileSize, tileSize };
 }
 
 int EmojiGrid::tileAt(const QPoint &point) const
 {
-    if (point.x() < 0 || point.y() < 0) {
+    const int x = point.x() - leftOffset();
+    if (x < 0 || point.y() < 0) {
         return -1;
     }
     const int columns = columnsFor(width());
-    const int column = point.x() / (tileSize + spacing);
+    const int column = x / (tileSize + spacing);
     const int row = point.y() / (tileSize + spacing);
     const int index = row * columns + column;
     if (column >= columns || index >= tileCount() || !tileRect(index).contains(point)) {

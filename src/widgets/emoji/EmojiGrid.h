@@ -52,6 +52,7 @@ protected:
 
 private:
     int columnsFor(int width) const;
+    int leftOffset() const;
 
     QString m_current;
     QStringList m_emojis;

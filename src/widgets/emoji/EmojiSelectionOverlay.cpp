@@ -99,7 +99,7 @@ void EmojiSelectionOverlay::applyTheme()
     const QColor text = palette.color(QPalette::WindowText);
     const QColor accent = palette.color(QPalette::Highlight);
     m_panel->setStyleSheet(
-        QStringLiteral("#EmojiPanel { background-color: %1; border-radius: 12px; }"
+        QStringLiteral("#EmojiPanel { background-color: %1; border: 1px solid %3; border-radius: 12px; }"
                        "#EmojiSearch { background-color: transparent; color: %2; border: 1px solid %3;"
                        " border-radius: 8px; padding: 6px 10px; font-size: 14px; }"
                        "#EmojiSearch:focus { border: 1px solid %4; }"
