@@ -86,7 +86,12 @@ QFont NoteItem::textFont()
 
 int NoteItem::heightFor(const Note &note, int width)
 {
-    const int text = GrowingTextEdit::heightForText(note.text, textFont(), fieldWidth(note.icon, width));
+    return heightFor(note, width, textFont());
+}
+
+int NoteItem::heightFor(const Note &note, int width, const QFont &font)
+{
+    const int text = GrowingTextEdit::heightForText(note.text, font, fieldWidth(note.icon, width));
     return std::max(minimumHeight, text + 2 * kVerticalPadding);
 }
 

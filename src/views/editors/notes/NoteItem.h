@@ -40,6 +40,8 @@ public:
 
     /** The card's height for `note` at `width` logical pixels, without a card. */
     static int heightFor(const Note &note, int width);
+    /** The same with the text font given, for callers that measure many notes at once. */
+    static int heightFor(const Note &note, int width, const QFont &font);
     /** The font of every note's text. */
     static QFont textFont();
 

@@ -57,7 +57,7 @@ void NoteListView::setSource(const QList<Note> *notes, const States *states)
 
 int NoteListView::measure(int index) const
 {
-    return NoteItem::heightFor(m_notes->at(index), viewport()->width()) + cardSpacing;
+    return NoteItem::heightFor(m_notes->at(index), viewport()->width(), m_font) + cardSpacing;
 }
 
 void NoteListView::reset()
@@ -69,6 +69,7 @@ void NoteListView::reset()
     }
     m_bound.clear();
     const int count = m_notes ? int(m_notes->size()) : 0;
+    m_font = NoteItem::textFont();
     m_heights.resize(size_t(count));
     // Before the list has its size, every row would be measured for a width it will never have;
     // the first resize measures them.
@@ -287,6 +288,7 @@ void NoteListView::resizeEvent(QResizeEvent *event)
     if (viewport()->width() != m_measuredWidth) {
         // Wrapping depends on the width: every row is measured again.
         m_measuredWidth = viewport()->width();
+        m_font = NoteItem::textFont();
         for (int row = 0; row < int(m_heights.size()); ++row) {
             m_heights[size_t(row)] = measure(row);
         }

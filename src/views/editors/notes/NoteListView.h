@@ -3,6 +3,7 @@
 #include "models/Note.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 
@@ -95,6 +96,7 @@ private:
     QList<NoteItem *> m_pool;
     int m_cardCount = 0;
     int m_measuredWidth = -1;
+    QFont m_font; // the notes' text font, taken once per pass over all rows
     QPointer<QPropertyAnimation> m_animation;
     QScrollBar *m_bar = nullptr;
 };
