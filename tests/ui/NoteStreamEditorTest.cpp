@@ -4,6 +4,7 @@
 #include "views/editors/notes/NoteStreamEditor.h"
 #include "common/TestSupport.h"
 #include "services/FileManager.h"
+#include "services/JsonService.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/editors/BuiltInEditors.h"
 #include "views/editors/notes/GrowingTextEdit.h"
@@ -172,6 +173,36 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(editor->notes(), (QList<Note> { { "top\nbottom", "" } }));
         waitForBytes(file, "[{\"text\":\"top\\nbottom\",\"icon\":\"\"}]");
+    }
+
+    void cardsAreAsTallAsTheirWrappedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one short line") << "milk";
+        QTest::newRow("wrapped at words") << QString("call the bakery about the order ").repeated(12);
+        QTest::newRow("a word longer than the card") << QString(300, QChar('x'));
+        QTest::newRow("several lines") << "one\ntwo\n\nfour";
+    }
+
+    void cardsAreAsTallAsTheirWrappedText()
+    {
+        QFETCH(QString, text);
+        const QString file = path(QStringLiteral("heights-%1.ns").arg(QTest::currentDataTag()));
+        writeTestFile(file, JsonService::instance().notesToJson({ Note { text, kMemo }, Note { text, "" } }));
+        auto editor = open(file);
+        for (int row = 0; row < 2; ++row) {
+            NoteItem *card = editor->list()->cardAt(row);
+            QVERIFY(card);
+            GrowingTextEdit *field = card->textField();
+            // The field shows every line: it has nothing left to scroll.
+            QCOMPARE(field->verticalScrollBar()->maximum(), 0);
+            QCOMPARE(field->height(), field->contentHeight());
+            QVERIFY(field->geometry().bottom() < card->height());
+            QCOMPARE(card->height() + NoteListView::cardSpacing, editor->list()->rowHeight(row));
+        }
+        if (text.size() > 100) {
+            QVERIFY(editor->list()->cardAt(0)->height() > NoteItem::minimumHeight);
+        }
     }
 
     void savesOnceHalfASecondAfterTheLastChange()

@@ -53,7 +53,9 @@ int GrowingTextEdit::heightForText(const QString &text, const QFont &font, int w
         }
         start = end + 1;
     }
-    return int(std::ceil(height));
+    // One pixel more than the lines: a plain-text field counts its last line as shown only
+    // when a pixel is left below it, and would otherwise let the text scroll by a line.
+    return int(std::ceil(height)) + 1;
 }
 
 int GrowingTextEdit::contentHeight() const

@@ -20,7 +20,7 @@ public:
     /**
      * The height the field needs for `text` in `font` at `width` logical pixels: the lines of
      * every paragraph, wrapped at word boundaries (or anywhere in a word longer than the width),
-     * as the field itself wraps them.
+     * as the field itself wraps them, and one pixel below the last line.
      */
     static int heightForText(const QString &text, const QFont &font, int width);
 
