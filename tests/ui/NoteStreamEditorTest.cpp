@@ -3,8 +3,11 @@
 
 #include "views/editors/notes/NoteStreamEditor.h"
 #include "common/TestSupport.h"
+#include "models/BuiltInThemes.h"
+#include "models/ThemeModel.h"
 #include "services/FileManager.h"
 #include "services/JsonService.h"
+#include "theme/AppTheme.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/editors/BuiltInEditors.h"
 #include "views/editors/notes/GrowingTextEdit.h"
@@ -453,6 +456,63 @@ private Q_SLOTS:
         QCOMPARE(panel.openFile(), file);
         QTRY_VERIFY(editor.isNull());
         QCOMPARE(readTestFile(file), content);
+    }
+
+    void lockedStreamIsNeverOverwritten()
+    {
+        QUILLBAY_SKIP_IF_ROOT();
+        const QString file = path("locked.ns");
+        writeTestFile(file, "[{\"text\":\"secret\",\"icon\":\"\"}]");
+        QFile::setPermissions(file, QFileDevice::WriteOwner);
+        ConsoleCapture console;
+        auto editor = open(file);
+        QVERIFY(editor->isReadOnly());
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Error loading notes from %1: ").arg(file)).size(), 1);
+        editor->saveFile();
+        editor.reset();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(readTestFile(file), QByteArray("[{\"text\":\"secret\",\"icon\":\"\"}]"));
+    }
+
+    void anotherFileReplacesTheStream()
+    {
+        const QString first = path("first.ns");
+        const QString second = path("second.ns");
+        writeTestFile(first, QByteArray());
+        writeTestFile(second, "[{\"text\":\"from the second\",\"icon\":\"\"}]");
+        auto editor = open(first);
+        addNote(*editor, "kept in the first");
+        editor->setFile(second);
+        QCOMPARE(editor->file(), second);
+        QCOMPARE(editor->title()->text(), QStringLiteral("second.ns"));
+        QCOMPARE(editor->notes(), (QList<Note> { { "from the second", "" } }));
+        QCOMPARE(editor->list()->cardAt(0)->textField()->toPlainText(), QStringLiteral("from the second"));
+        QVERIFY(!editor->list()->cardAt(1));
+        waitForBytes(first, "[{\"text\":\"kept in the first\",\"icon\":\"\"}]");
+    }
+
+    void followsTheThemeColours()
+    {
+        const QString file = path("colours.ns");
+        writeTestFile(file, "[{\"text\":\"a\",\"icon\":\"\"}]");
+        auto editor = open(file);
+        for (const ThemeModel &model : { BuiltInThemes::light(), BuiltInThemes::dark() }) {
+            const ThemeData theme = AppTheme::build(model, model.isDark ? Brightness::Dark : Brightness::Light);
+            setAppliedTheme(theme);
+            qApp->setPalette(theme.palette);
+            const CustomColors colors = customColors();
+            // The page and its header in one colour, the cards and the input bar in the other. A
+            // translucent page colour shows mixed with what is behind it, so only an opaque one
+            // can be compared as it is.
+            QTRY_COMPARE(editor->list()->cardAt(0)->grab().toImage().pixelColor(40, 20), colors.containerColor2);
+            if (colors.containerColor1.alpha() == 255) {
+                QCOMPARE(editor->grab().toImage().pixelColor(2, 2), colors.containerColor1);
+            }
+            NoteItem *card = editor->list()->cardAt(0);
+            QCOMPARE(card->grab().toImage().pixelColor(card->width() - 30, card->height() / 2), colors.containerColor2);
+            QWidget *bar = editor->inputBar();
+            QCOMPARE(bar->grab().toImage().pixelColor(bar->width() / 2, 3), colors.containerColor2);
+        }
     }
 
     void manyNotesMakeCardsOnlyForTheRowsInView()
