@@ -116,6 +116,7 @@ private Q_SLOTS:
         QCOMPARE(editor->inputBar()->pickerButton()->text(), NoteInputBar::placeholderIcon);
         QVERIFY(!editor->inputBar()->chosenIconButton()->isVisible());
         QCOMPARE(input(*editor)->placeholderText(), QStringLiteral("Press Enter to add, Shift+Enter for new line"));
+        QCOMPARE(input(*editor)->accessibleName(), QStringLiteral("Add new Note"));
     }
 
     void enterAddsAndShiftEnterBreaksTheLine_data()

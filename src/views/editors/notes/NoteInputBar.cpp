@@ -60,7 +60,6 @@ protected:
         outline.addRoundedRect(box, kOutlineRadius, kOutlineRadius);
         QPainterPath gap;
         gap.addRect(QRectF(labelLeft - 1, 0, labelWidth, labelTop * 2 + 2));
-        painter.setClipPath(QPainterPath().united(QPainterPath()), Qt::NoClip);
         QPainterPath clip;
         clip.addRect(QRectF(rect()));
         painter.setClipPath(clip.subtracted(gap));
@@ -100,6 +99,8 @@ NoteInputBar::NoteInputBar(QWidget *parent)
     m_field->setObjectName(QStringLiteral("NoteInputField"));
     m_field->setFont(NoteItem::textFont());
     m_field->setPlaceholderText(QStringLiteral("Press Enter to add, Shift+Enter for new line"));
+    // The label is drawn into the outline; screen readers get it as the field's name.
+    m_field->setAccessibleName(kLabel);
     m_field->setTabChangesFocus(true);
     m_field->installEventFilter(this);
 
