@@ -71,9 +71,9 @@ void NoteListView::reset()
     const int count = m_notes ? int(m_notes->size()) : 0;
     m_font = NoteItem::textFont();
     m_heights.resize(size_t(count));
-    // Before the list has its size, every row would be measured for a width it will never have;
-    // the first resize measures them.
-    const bool sized = isVisible() || testAttribute(Qt::WA_Resized);
+    // Before the list shows, every row would be measured for a width it may never have; showing
+    // measures them.
+    const bool sized = isVisible();
     for (int row = 0; row < count; ++row) {
         m_heights[size_t(row)] = sized ? measure(row) : NoteItem::minimumHeight + cardSpacing;
     }
@@ -285,17 +285,35 @@ void NoteListView::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     const QRect area = viewport()->geometry();
     m_bar->setGeometry(area.right() + 1 + kBarGap, area.top(), kBarWidth, area.height());
-    if (viewport()->width() != m_measuredWidth) {
-        // Wrapping depends on the width: every row is measured again.
-        m_measuredWidth = viewport()->width();
-        m_font = NoteItem::textFont();
-        for (int row = 0; row < int(m_heights.size()); ++row) {
-            m_heights[size_t(row)] = measure(row);
-        }
-        recomputeOffsets(0);
+    // While hidden the list may pass through sizes it is never shown at (the window's layout
+    // settling); the rows are measured once it shows.
+    if (isVisible()) {
+        remeasureIfWidthChanged();
     }
     updateScrollRange();
     layoutCards();
+}
+
+void NoteListView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    remeasureIfWidthChanged();
+    updateScrollRange();
+    layoutCards();
+}
+
+void NoteListView::remeasureIfWidthChanged()
+{
+    if (viewport()->width() == m_measuredWidth) {
+        return;
+    }
+    // Wrapping depends on the width: every row is measured again.
+    m_measuredWidth = viewport()->width();
+    m_font = NoteItem::textFont();
+    for (int row = 0; row < int(m_heights.size()); ++row) {
+        m_heights[size_t(row)] = measure(row);
+    }
+    recomputeOffsets(0);
 }
 
 void NoteListView::scrollContentsBy(int, int)

@@ -75,11 +75,13 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     int measure(int index) const;
+    void remeasureIfWidthChanged();
     void recomputeOffsets(int from);
     void updateScrollRange();
     void layoutCards();
