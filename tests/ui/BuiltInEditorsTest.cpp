@@ -7,6 +7,7 @@
 #include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
+#include "views/editors/notes/NoteStreamEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
         QTest::newRow("video") << "clip.mp4" << VideoPlayerEditor::staticMetaObject.className() << QString();
         QTest::newRow("test") << "draft.test" << MarkdownEditor::staticMetaObject.className() << QString();
         QTest::newRow("code") << "script.js" << CodeEditor::staticMetaObject.className() << QString();
+        QTest::newRow("notes") << "stream.ns" << NoteStreamEditor::staticMetaObject.className() << QString();
         // Kinds whose editors come later say so plainly.
         QTest::newRow("markdown") << "note.md" << QString() << "(editor not built yet)";
         QTest::newRow("unsupported") << "archive.zip" << QString() << "Unsupported/Unknown File Type: Unsupported";

@@ -4,6 +4,7 @@
 #include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
+#include "views/editors/notes/NoteStreamEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
@@ -34,6 +35,7 @@ void registerBuiltInEditors()
     EditorRegistry::registerEditor(FileType::video, makeEditor<VideoPlayerEditor>);
     EditorRegistry::registerEditor(FileType::test, makeEditor<MarkdownEditor>);
     EditorRegistry::registerEditor(FileType::code, makeEditor<CodeEditor>);
+    EditorRegistry::registerEditor(FileType::notes, makeEditor<NoteStreamEditor>);
 }
 
 } // namespace quillbay

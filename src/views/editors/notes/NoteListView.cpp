@@ -1,0 +1,330 @@
+#include "views/editors/notes/NoteListView.h"
+
+#include "views/editors/notes/NoteItem.h"
+#include "views/editors/notes/NoteState.h"
+
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace quillbay {
+
+namespace {
+constexpr int kScrollStep = 40;
+constexpr int kBarWidth = 10;
+constexpr int kBarGap = 4;
+} // namespace
+
+NoteListView::NoteListView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("NoteList"));
+    setFrameShape(QFrame::NoFrame);
+    // A click on a card's buttons must leave the keyboard where it was (in the card's text),
+    // which it would not if the list took the focus for itself.
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar that shows lives in a margin of its own, so the cards' width (and with it every
+    // row's wrapped height) does not change when the bar appears or goes.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, 0, kBarWidth + kBarGap, 0);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    QScrollBar *inner = verticalScrollBar();
+    inner->setSingleStep(kScrollStep);
+
+    m_bar = new QScrollBar(Qt::Vertical, this);
+    m_bar->setObjectName(QStringLiteral("NoteListScrollBar"));
+    m_bar->setSingleStep(kScrollStep);
+    connect(inner, &QScrollBar::rangeChanged, m_bar, [this](int minimum, int maximum) {
+        m_bar->setRange(minimum, maximum);
+        m_bar->setPageStep(verticalScrollBar()->pageStep());
+        m_bar->setVisible(maximum > minimum);
+    });
+    connect(inner, &QScrollBar::valueChanged, m_bar, &QScrollBar::setValue);
+    connect(m_bar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    m_bar->hide();
+}
+
+void NoteListView::setSource(const QList<Note> *notes, const States *states)
+{
+    m_notes = notes;
+    m_states = states;
+    reset();
+}
+
+int NoteListView::measure(int index) const
+{
+    return NoteItem::heightFor(m_notes->at(index), viewport()->width(), m_font) + cardSpacing;
+}
+
+void NoteListView::reset()
+{
+    for (auto &[state, card] : m_bound) {
+        card->unbind();
+        card->hide();
+        m_pool.append(card);
+    }
+    m_bound.clear();
+    const int count = m_notes ? int(m_notes->size()) : 0;
+    m_font = NoteItem::textFont();
+    m_heights.resize(size_t(count));
+    // Before the list shows, every row would be measured for a width it may never have; showing
+    // measures them.
+    const bool sized = isVisible();
+    for (int row = 0; row < count; ++row) {
+        m_heights[size_t(row)] = sized ? measure(row) : NoteItem::minimumHeight + cardSpacing;
+    }
+    m_measuredWidth = sized ? viewport()->width() : -1;
+    recomputeOffsets(0);
+    updateScrollRange();
+    layoutCards();
+}
+
+void NoteListView::recomputeOffsets(int from)
+{
+    m_offsets.resize(m_heights.size() + 1);
+    if (from == 0) {
+        m_offsets[0] = 0;
+    }
+    for (size_t row = size_t(std::max(from, 0)); row < m_heights.size(); ++row) {
+        m_offsets[row + 1] = m_offsets[row] + m_heights[row];
+    }
+}
+
+void NoteListView::rowInserted(int index)
+{
+    m_heights.insert(m_heights.begin() + index, measure(index));
+    // Cards below the new row now show the next row.
+    for (auto &[state, card] : m_bound) {
+        if (card->index() >= index) {
+            card->bind(card->index() + 1, m_notes->at(card->index() + 1), card->state());
+        }
+    }
+    recomputeOffsets(index);
+    updateScrollRange();
+    layoutCards();
+}
+
+void NoteListView::rowAboutToBeRemoved(int index)
+{
+    const NoteState *state = m_states->at(size_t(index)).get();
+    const auto it = m_bound.find(state);
+    if (it != m_bound.end()) {
+        NoteItem *card = it->second;
+        m_bound.erase(it);
+        release(card);
+    }
+}
+
+void NoteListView::rowRemoved(int index)
+{
+    m_heights.erase(m_heights.begin() + index);
+    for (auto &[state, card] : m_bound) {
+        if (card->index() > index) {
+            card->bind(card->index() - 1, m_notes->at(card->index() - 1), card->state());
+        }
+    }
+    recomputeOffsets(index);
+    updateScrollRange();
+    layoutCards();
+}
+
+void NoteListView::rowChanged(int index)
+{
+    const int height = measure(index);
+    if (height != m_heights[size_t(index)]) {
+        m_heights[size_t(index)] = height;
+        recomputeOffsets(index);
+        updateScrollRange();
+    }
+    layoutCards();
+}
+
+int NoteListView::rowTop(int index) const
+{
+    return m_offsets.at(size_t(index));
+}
+
+int NoteListView::rowHeight(int index) const
+{
+    return m_heights.at(size_t(index));
+}
+
+int NoteListView::contentHeight() const
+{
+    return m_offsets.empty() ? 0 : m_offsets.back();
+}
+
+void NoteListView::updateScrollRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    m_bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+}
+
+int NoteListView::firstRowAt(int y) const
+{
+    // The last row that starts at or above y.
+    const auto it = std::upper_bound(m_offsets.begin(), m_offsets.end() - 1, y);
+    return std::max(0, int(it - m_offsets.begin()) - 1);
+}
+
+bool NoteListView::isPinned(const NoteItem *card) const
+{
+    const NoteState *state = card->state();
+    return card->hasFocusWithin() || (state && state->isPickerOpen());
+}
+
+void NoteListView::layoutCards()
+{
+    if (!m_notes || !m_states) {
+        return;
+    }
+    const int count = int(m_heights.size());
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    const int first = count == 0 ? 0 : firstRowAt(top);
+    int last = first - 1;
+    while (last + 1 < count && m_offsets[size_t(last + 1)] < bottom) {
+        ++last;
+    }
+
+    // Cards whose rows left the view go back to the pool, unless the user is working in them.
+    for (auto it = m_bound.begin(); it != m_bound.end();) {
+        NoteItem *card = it->second;
+        const int row = card->index();
+        if ((row < first || row > last) && !isPinned(card)) {
+            it = m_bound.erase(it);
+            release(card);
+        } else {
+            ++it;
+        }
+    }
+    const int width = viewport()->width();
+    for (int row = first; row <= last; ++row) {
+        NoteState *state = m_states->at(size_t(row)).get();
+        NoteItem *&card = m_bound[state];
+        if (!card) {
+            card = takeCard();
+        }
+        card->bind(row, m_notes->at(row), state);
+        card->setGeometry(0, m_offsets[size_t(row)] - top, width, m_heights[size_t(row)] - cardSpacing);
+        card->show();
+    }
+    // Pinned cards out of view follow the scrolling too, so they come back in the right place.
+    for (auto &[state, card] : m_bound) {
+        const int row = card->index();
+        if (row < first || row > last) {
+            card->setGeometry(0, m_offsets[size_t(row)] - top, width, m_heights[size_t(row)] - cardSpacing);
+        }
+    }
+}
+
+NoteItem *NoteListView::takeCard()
+{
+    if (!m_pool.isEmpty()) {
+        return m_pool.takeLast();
+    }
+    auto *card = new NoteItem(viewport());
+    ++m_cardCount;
+    connect(card, &NoteItem::noteChanged, this, &NoteListView::noteChanged);
+    connect(card, &NoteItem::deleteRequested, this, &NoteListView::deleteRequested);
+    connect(card, &NoteItem::pickerRequested, this, &NoteListView::pickerRequested);
+    return card;
+}
+
+void NoteListView::release(NoteItem *card)
+{
+    card->unbind();
+    card->hide();
+    m_pool.append(card);
+}
+
+NoteItem *NoteListView::cardAt(int index) const
+{
+    if (!m_states || index < 0 || index >= int(m_states->size())) {
+        return nullptr;
+    }
+    const auto it = m_bound.find(m_states->at(size_t(index)).get());
+    return it == m_bound.end() ? nullptr : it->second;
+}
+
+void NoteListView::jumpToBottom()
+{
+    if (m_animation) {
+        m_animation->stop();
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void NoteListView::animateToBottom(int durationMs)
+{
+    if (m_animation) {
+        m_animation->stop();
+    }
+    auto *animation = new QPropertyAnimation(verticalScrollBar(), "value", this);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(verticalScrollBar()->value());
+    animation->setEndValue(verticalScrollBar()->maximum());
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool NoteListView::isAnimating() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+void NoteListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const QRect area = viewport()->geometry();
+    m_bar->setGeometry(area.right() + 1 + kBarGap, area.top(), kBarWidth, area.height());
+    // While hidden the list may pass through sizes it is never shown at (the window's layout
+    // settling); the rows are measured once it shows.
+    if (isVisible()) {
+        remeasureIfWidthChanged();
+    }
+    updateScrollRange();
+    layoutCards();
+}
+
+void NoteListView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    remeasureIfWidthChanged();
+    updateScrollRange();
+    layoutCards();
+}
+
+void NoteListView::remeasureIfWidthChanged()
+{
+    if (viewport()->width() == m_measuredWidth) {
+        return;
+    }
+    // Wrapping depends on the width: every row is measured again.
+    m_measuredWidth = viewport()->width();
+    m_font = NoteItem::textFont();
+    for (int row = 0; row < int(m_heights.size()); ++row) {
+        m_heights[size_t(row)] = measure(row);
+    }
+    recomputeOffsets(0);
+}
+
+void NoteListView::scrollContentsBy(int, int)
+{
+    layoutCards();
+}
+
+void NoteListView::mousePressEvent(QMouseEvent *event)
+{
+    // A click between the cards goes on to the editor, which takes the focus from the fields.
+    event->ignore();
+}
+
+} // namespace quillbay
