@@ -90,14 +90,22 @@ void FileManager::addNewfileWithin(const QString &folder, const QString &name)
 
 QCoro::Task<void> FileManager::saveFile(QString file, QString text)
 {
-    const auto write = [file, text] { FileOperations::writeTextFile(file, text); };
+    // The ticket is taken here, on the caller's thread, so it follows the order of the calls.
+    const quint64 ticket = m_writeOrder.take(file);
+    WriteOrder *order = &m_writeOrder;
+    const auto write = [order, file, text, ticket] {
+        order->runInOrder(file, ticket, [&file, &text] { FileOperations::writeTextFile(file, text); });
+    };
     co_await runInBackground(write);
     Q_EMIT fileSaved(file);
 }
 
 void FileManager::saveFileNow(const QString &file, const QString &text)
 {
-    FileOperations::writeTextFile(file, text);
+    // Waits for a save of the same file that is being written, and makes the earlier ones that
+    // have not started yet give way to this one.
+    m_writeOrder.runInOrder(
+        file, m_writeOrder.take(file), [&file, &text] { FileOperations::writeTextFile(file, text); });
     Q_EMIT fileSaved(file);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/files/WorkspacesFolder.h"
+#include "services/files/WriteOrder.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -64,7 +65,10 @@ public:
     void addNewWorkspaceFolder(const QString &name);
     void addNewFolderWithin(const QString &folder, const QString &name);
     void addNewfileWithin(const QString &folder, const QString &name);
-    /** Writes the text in UTF-8 off the UI thread; a failure reaches the awaiting caller. */
+    /**
+     * Writes the text in UTF-8 off the UI thread; a failure reaches the awaiting caller. Saves
+     * of one file land in the order they were asked for (see `WriteOrder`).
+     */
     QCoro::Task<void> saveFile(QString file, QString text);
     /**
      * Writes the text now, on the calling thread, and throws on failure. For an editor that is
@@ -108,6 +112,7 @@ private:
     FileManager() = default;
 
     WorkspacesFolder m_workspaces;
+    WriteOrder m_writeOrder;
 };
 
 } // namespace quillbay

@@ -298,6 +298,47 @@ private Q_SLOTS:
         QCOMPARE(test::readTestFile(file), QByteArray("written on a pool thread"));
     }
 
+    // An earlier save still waiting for a pool thread must not land over a later one.
+    void aLaterSaveIsNeverOverwrittenByAnEarlierOne()
+    {
+        const QString file = Paths::join(Paths::join(workspaces(), "Saves"), "order.md");
+        QVERIFY(QDir().mkpath(Paths::parentOf(file)));
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore started;
+        QSemaphore gate;
+        QFuture<void> holder = QtConcurrent::run([&started, &gate] {
+            started.release();
+            gate.acquire();
+        });
+        started.acquire();
+        bool opened = false;
+        const auto open = [&] {
+            if (!opened) {
+                opened = true;
+                gate.release();
+            }
+        };
+        const auto reopen = qScopeGuard([&] {
+            open();
+            holder.waitForFinished();
+            pool->setMaxThreadCount(threads);
+        });
+
+        QCoro::Task<void> earlier = manager().saveFile(file, "asked first");
+        QCoro::Task<void> later = manager().saveFile(file, "asked second");
+        manager().saveFileNow(file, "asked last, written at once");
+        QCOMPARE(test::readTestFile(file), QByteArray("asked last, written at once"));
+        open(); // the two waiting saves run now
+        QCoro::waitFor(std::move(later));
+        QCoro::waitFor(std::move(earlier));
+
+        QCOMPARE(test::readTestFile(file), QByteArray("asked last, written at once"));
+        QCoro::waitFor(manager().saveFile(file, "a save after them all"));
+        QCOMPARE(test::readTestFile(file), QByteArray("a save after them all"));
+    }
+
     void folderSize()
     {
         const QString folder = Paths::join(workspaces(), "Sizes");
