@@ -1,0 +1,186 @@
+#include "views/editors/markup/MarkupParser.h"
+
+#include "views/editors/markup/MarkupPatterns.h"
+
+#include <algorithm>
+
+namespace quillbay {
+
+namespace {
+
+// The patterns up to this index are the ones that cannot pass a line feed while editing.
+constexpr int kFirstMultiLinePattern = 4;
+
+class Parser
+{
+public:
+    Parser(QStringView text, bool preview)
+        : m_text(text)
+        , m_preview(preview)
+        , m_patterns(kMarkupPatterns())
+    {
+    }
+
+    void parse(qsizetype begin, qsizetype end, const QTextCharFormat &style, int n);
+    void collectLineBound(qsizetype begin, qsizetype end, int n);
+
+    MarkupParse m_result;
+    QList<MarkupInterval> m_lineBound;
+
+private:
+    bool applies(const MarkupPattern &pattern) const { return pattern.inEditMode || m_preview; }
+    void addPlain(qsizetype begin, qsizetype end, const QTextCharFormat &style);
+    void addLineFeed(const QRegularExpressionMatch &match, qsizetype offset, const QTextCharFormat &style);
+    void addMatch(const MarkupPattern &pattern, const QRegularExpressionMatch &match, qsizetype offset,
+        const QTextCharFormat &style);
+
+    QStringView m_text;
+    bool m_preview = false;
+    const QList<MarkupPattern> &m_patterns;
+};
+
+void Parser::addPlain(qsizetype begin, qsizetype end, const QTextCharFormat &style)
+{
+    if (end > begin) {
+        m_result.spans.append(MarkupSpan { begin, end - begin, style, false });
+    }
+}
+
+void Parser::addLineFeed(const QRegularExpressionMatch &match, qsizetype offset, const QTextCharFormat &style)
+{
+    if (match.capturedLength(1) > 0) {
+        addPlain(offset + match.capturedStart(1), offset + match.capturedEnd(1), style);
+    }
+}
+
+void Parser::addMatch(
+    const MarkupPattern &pattern, const QRegularExpressionMatch &match, qsizetype offset, const QTextCharFormat &style)
+{
+    switch (pattern.kind) {
+    case MarkupKind::Replacement:
+        addLineFeed(match, offset, style);
+        m_result.spans.append(
+            MarkupSpan { offset + match.capturedStart(2), match.capturedLength(2), pattern.embed(style), true });
+        return;
+    case MarkupKind::HeadingLine: {
+        addLineFeed(match, offset, style);
+        const qsizetype from = m_preview ? match.capturedStart(3) : match.capturedStart(2);
+        addPlain(offset + from, offset + match.capturedEnd(3), pattern.style(style));
+        return;
+    }
+    case MarkupKind::ListLine:
+        addLineFeed(match, offset, style);
+        addPlain(offset + match.capturedStart(3), offset + match.capturedEnd(3), pattern.style(style));
+        return;
+    case MarkupKind::Inline:
+        break;
+    }
+    const qsizetype start = offset + match.capturedStart(0);
+    const qsizetype end = offset + match.capturedEnd(0);
+    if (m_text.mid(start, end - start).contains(u'\n')) {
+        m_result.multiLineMatches.append(MarkupInterval { start, end });
+    }
+    if (!m_preview) {
+        addPlain(start, offset + match.capturedEnd(1), style);
+    }
+    parse(offset + match.capturedStart(2), offset + match.capturedEnd(2), pattern.style(style), 0);
+    if (!m_preview && match.capturedLength(3) > 0) {
+        addPlain(offset + match.capturedStart(3), end, style);
+    }
+}
+
+void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style, int n)
+{
+    // The piece is matched as a text of its own: anchors and look-aheads end at its edges.
+    const QStringView piece = m_text.mid(begin, end - begin);
+    QRegularExpressionMatch match;
+    for (; n < m_patterns.size(); ++n) {
+        if (applies(m_patterns[n])) {
+            match = m_patterns[n].expression.match(piece);
+            if (match.hasMatch()) {
+                break;
+            }
+        }
+    }
+    if (n >= m_patterns.size()) {
+        addPlain(begin, end, style);
+        return;
+    }
+    const MarkupPattern &pattern = m_patterns[n];
+    qsizetype done = 0;
+    while (match.hasMatch()) {
+        if (match.capturedStart(0) > done) {
+            parse(begin + done, begin + match.capturedStart(0), style, n + 1);
+        }
+        addMatch(pattern, match, begin, style);
+        done = match.capturedEnd(0);
+        match = pattern.expression.match(piece, done);
+    }
+    if (done < piece.size()) {
+        parse(begin + done, end, style, n + 1);
+    }
+}
+
+void Parser::collectLineBound(qsizetype begin, qsizetype end, int n)
+{
+    const QStringView piece = m_text.mid(begin, end - begin);
+    QRegularExpressionMatch match;
+    for (; n < kFirstMultiLinePattern; ++n) {
+        if (applies(m_patterns[n])) {
+            match = m_patterns[n].expression.match(piece);
+            if (match.hasMatch()) {
+                break;
+            }
+        }
+    }
+    if (n >= kFirstMultiLinePattern) {
+        return;
+    }
+    qsizetype done = 0;
+    while (match.hasMatch()) {
+        if (match.capturedStart(0) > done) {
+            collectLineBound(begin + done, begin + match.capturedStart(0), n + 1);
+        }
+        m_lineBound.append(MarkupInterval { begin + match.capturedStart(0), begin + match.capturedEnd(0) });
+        done = match.capturedEnd(0);
+        match = m_patterns[n].expression.match(piece, done);
+    }
+    if (done < piece.size()) {
+        collectLineBound(begin + done, end, n + 1);
+    }
+}
+
+} // namespace
+
+MarkupParse parseMarkup(
+    QStringView text, qsizetype begin, qsizetype end, const QTextCharFormat &style, bool preview, int firstPattern)
+{
+    Parser parser(text, preview);
+    parser.parse(begin, end, style, firstPattern);
+    parser.m_result.multiLineMatches = mergedIntervals(std::move(parser.m_result.multiLineMatches));
+    return std::move(parser.m_result);
+}
+
+QList<MarkupInterval> lineBoundMatches(QStringView text, qsizetype begin, qsizetype end)
+{
+    Parser parser(text, false);
+    parser.collectLineBound(begin, end, 0);
+    return std::move(parser.m_lineBound);
+}
+
+QList<MarkupInterval> mergedIntervals(QList<MarkupInterval> intervals)
+{
+    std::sort(intervals.begin(), intervals.end(),
+        [](const MarkupInterval &a, const MarkupInterval &b) { return a.start < b.start; });
+    QList<MarkupInterval> merged;
+    for (const MarkupInterval &interval : intervals) {
+        if (!merged.isEmpty() && interval.start < merged.last().end) {
+            merged.last().end = std::max(merged.last().end, interval.end);
+        } else {
+            merged.append(interval);
+        }
+    }
+    return merged;
+}
+
+} // namespace quillbay
