@@ -158,6 +158,11 @@ private Q_SLOTS:
         QTest::newRow("piece start is a line start")
             << "**b**# T" << false << QStringList { "**", "b|bold", "**", "# T|px28,bold" };
         QTest::newRow("markers only") << "****" << false << QStringList { "****" };
+        // A lone surrogate (invalid UTF-16) is searched as U+FFFD; the text itself stays as it is.
+        QTest::newRow("lone surrogate") << QString(QStringLiteral("**a") + QChar(0xD800) + QStringLiteral("**"))
+                                        << false
+                                        << QStringList { "**",
+                                               QStringLiteral("a") + QChar(0xD800) + QStringLiteral("|bold"), "**" };
         QTest::newRow("empty") << "" << false << QStringList {};
     }
 

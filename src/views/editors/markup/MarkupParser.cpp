@@ -11,6 +11,32 @@ namespace {
 // The patterns up to this index are the ones that cannot pass a line feed while editing.
 constexpr int kFirstMultiLinePattern = 4;
 
+// The text is checked for valid UTF-16 once per parse (see `matchableText`), not by every one of
+// the many searches, which would each read the whole text again.
+constexpr auto kMatchOptions = QRegularExpression::DontCheckSubjectStringMatchOption;
+
+/**
+ * The text the expressions may search without checking it in [begin, end), the only part a parse
+ * reads: the text itself, or, when that part holds a lone surrogate (pasted or typed text may), a
+ * copy with U+FFFD in its place; the lengths stay equal, so positions hold for both.
+ */
+QStringView matchableText(QStringView text, qsizetype begin, qsizetype end, QString &repaired)
+{
+    if (text.mid(begin, end - begin).isValidUtf16()) {
+        return text;
+    }
+    repaired = text.toString();
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = repaired.at(i);
+        if (c.isHighSurrogate() && i + 1 < end && repaired.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            repaired[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return repaired;
+}
+
 class Parser
 {
 public:
@@ -96,7 +122,7 @@ void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style,
     QRegularExpressionMatch match;
     for (; n < m_patterns.size(); ++n) {
         if (applies(m_patterns[n])) {
-            match = m_patterns[n].expression.match(piece);
+            match = m_patterns[n].expression.match(piece, 0, QRegularExpression::NormalMatch, kMatchOptions);
             if (match.hasMatch()) {
                 break;
             }
@@ -114,7 +140,7 @@ void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style,
         }
         addMatch(pattern, match, begin, style);
         done = match.capturedEnd(0);
-        match = pattern.expression.match(piece, done);
+        match = pattern.expression.match(piece, done, QRegularExpression::NormalMatch, kMatchOptions);
     }
     if (done < piece.size()) {
         parse(begin + done, end, style, n + 1);
@@ -127,7 +153,7 @@ void Parser::collectLineBound(qsizetype begin, qsizetype end, int n)
     QRegularExpressionMatch match;
     for (; n < kFirstMultiLinePattern; ++n) {
         if (applies(m_patterns[n])) {
-            match = m_patterns[n].expression.match(piece);
+            match = m_patterns[n].expression.match(piece, 0, QRegularExpression::NormalMatch, kMatchOptions);
             if (match.hasMatch()) {
                 break;
             }
@@ -143,7 +169,7 @@ void Parser::collectLineBound(qsizetype begin, qsizetype end, int n)
         }
         m_lineBound.append(MarkupInterval { begin + match.capturedStart(0), begin + match.capturedEnd(0) });
         done = match.capturedEnd(0);
-        match = m_patterns[n].expression.match(piece, done);
+        match = m_patterns[n].expression.match(piece, done, QRegularExpression::NormalMatch, kMatchOptions);
     }
     if (done < piece.size()) {
         collectLineBound(begin + done, end, n + 1);
@@ -155,7 +181,8 @@ void Parser::collectLineBound(qsizetype begin, qsizetype end, int n)
 MarkupParse parseMarkup(
     QStringView text, qsizetype begin, qsizetype end, const QTextCharFormat &style, bool preview, int firstPattern)
 {
-    Parser parser(text, preview);
+    QString repaired;
+    Parser parser(matchableText(text, begin, end, repaired), preview);
     parser.parse(begin, end, style, firstPattern);
     parser.m_result.multiLineMatches = mergedIntervals(std::move(parser.m_result.multiLineMatches));
     return std::move(parser.m_result);
@@ -163,7 +190,8 @@ MarkupParse parseMarkup(
 
 QList<MarkupInterval> lineBoundMatches(QStringView text, qsizetype begin, qsizetype end)
 {
-    Parser parser(text, false);
+    QString repaired;
+    Parser parser(matchableText(text, begin, end, repaired), false);
     parser.collectLineBound(begin, end, 0);
     return std::move(parser.m_lineBound);
 }
