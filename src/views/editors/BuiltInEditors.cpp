@@ -2,6 +2,7 @@
 
 #include "views/contentPanel/EditorRegistry.h"
 #include "views/editors/image/ImageViewEditor.h"
+#include "views/editors/markup/mEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
@@ -30,6 +31,7 @@ void registerBuiltInEditors()
     EditorRegistry::registerEditor(FileType::text, makeEditor<TxtEditor>);
     EditorRegistry::registerEditor(FileType::image, makeEditor<ImageViewEditor>);
     EditorRegistry::registerEditor(FileType::video, makeEditor<VideoPlayerEditor>);
+    EditorRegistry::registerEditor(FileType::markdown, makeEditor<mEditor>);
 }
 
 } // namespace quillbay
