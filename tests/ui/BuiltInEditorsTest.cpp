@@ -5,6 +5,7 @@
 #include "views/contentPanel/ContentPanel.h"
 #include "views/contentPanel/EditorRegistry.h"
 #include "views/editors/image/ImageViewEditor.h"
+#include "views/editors/markup/mEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
@@ -27,8 +28,8 @@ private Q_SLOTS:
         QTest::newRow("text") << "notes.txt" << TxtEditor::staticMetaObject.className() << QString();
         QTest::newRow("image") << "picture.png" << ImageViewEditor::staticMetaObject.className() << QString();
         QTest::newRow("video") << "clip.mp4" << VideoPlayerEditor::staticMetaObject.className() << QString();
+        QTest::newRow("markdown") << "note.md" << mEditor::staticMetaObject.className() << QString();
         // Kinds whose editors come later say so plainly.
-        QTest::newRow("markdown") << "note.md" << QString() << "(editor not built yet)";
         QTest::newRow("unsupported") << "archive.zip" << QString() << "Unsupported/Unknown File Type: Unsupported";
     }
 

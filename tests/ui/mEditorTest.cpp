@@ -3,6 +3,8 @@
 #include "models/BuiltInThemes.h"
 #include "services/FileManager.h"
 #include "theme/AppTheme.h"
+#include "views/contentPanel/ContentPanel.h"
+#include "views/editors/BuiltInEditors.h"
 #include "views/editors/markup/MEditableText.h"
 #include "views/editors/markup/MTextEditingController.h"
 #include "views/editors/markup/MarkupPatterns.h"
@@ -298,6 +300,33 @@ private Q_SLOTS:
         w.editor->controller()->replaceText(7, 0, QStringLiteral(" three"));
         delete w.editor;
         QTRY_COMPARE(readTestFile(path), QByteArray("one two three"));
+    }
+
+    void switchingFilesSavesWhatWasTyped()
+    {
+        registerBuiltInEditors();
+        const QString first = note("first.md", "first");
+        const QString second = note("second.md", "second");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *panel = new ContentPanel(&window);
+        layout->addWidget(panel);
+        window.resize(640, 480);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        panel->loadContent(first);
+        auto *editor = qobject_cast<mEditor *>(panel->currentEditor());
+        QVERIFY(editor);
+        focusField(editor->editableText());
+        QTest::keyClicks(editor->editableText(), " typed");
+        const QPointer<mEditor> closed(editor);
+        panel->loadContent(second);
+        QVERIFY(qobject_cast<mEditor *>(panel->currentEditor()));
+        QTRY_VERIFY(!closed);
+        QTRY_COMPARE(readTestFile(first), QByteArray("first typed"));
+        QCOMPARE(readTestFile(second), QByteArray("second"));
     }
 
     void badUtf8IsShownAndNotWrittenBack()

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -22,12 +23,23 @@ namespace quillbay {
 
 namespace {
 
+// Lines keep the base style's height, so a heading's glyphs reach above their line; the space
+// above the first line keeps a heading there from being cut off at the top edge.
+constexpr int kTopSpace = 10;
+
 QTextDocument *makeDocument(QObject *owner, const QFont &font)
 {
     auto *document = new QTextDocument(owner);
     document->setDefaultFont(font);
     document->setDocumentMargin(0);
     return document;
+}
+
+void addTopSpace(QTextDocument *document)
+{
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setTopMargin(kTopSpace);
+    document->rootFrame()->setFrameFormat(frame);
 }
 
 QAction *makeAction(QWidget *owner, const QString &text, void (QTextEdit::*slot)())
@@ -181,6 +193,7 @@ void MEditableText::forceLineHeight(QTextDocument *document)
     QTextCursor cursor(document);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(format);
+    addTopSpace(document);
 }
 
 void MEditableText::rebuildEditDocument()
