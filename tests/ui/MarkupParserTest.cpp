@@ -271,7 +271,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("removed");
         QTest::addColumn<QString>("inserted");
-        QTest::addColumn<bool>("wholeText");
+        QTest::addColumn<bool>("toTheEnd");
 
         // Offsets in the text below: line 3 "plain words here" runs from 34 to 49, the underscore
         // on line 4 (at 56) pairs with the one on line 6 (at 83).
@@ -281,8 +281,11 @@ private Q_SLOTS:
         QTest::newRow("letter inside a multi-line italic") << 65 << 0 << "y" << false;
         QTest::newRow("removing a line feed") << 33 << 1 << "" << false;
         QTest::newRow("replacing a word") << 40 << 5 << "things" << false;
-        QTest::newRow("underscore pairs differently") << 45 << 0 << "_" << true;
-        QTest::newRow("breaking a bold span") << 17 << 1 << "" << true;
+        QTest::newRow("breaking a bold span") << 17 << 1 << "" << false;
+        // The bold span on the next line ends the piece in which this underscore could pair.
+        QTest::newRow("underscore closed off by bold") << 5 << 0 << "_" << false;
+        // This one pairs with the underscore on line 4, and every later pairing moves.
+        QTest::newRow("underscore pairing differently") << 45 << 0 << "_" << true;
         QTest::newRow("removing everything") << 0 << 200 << "" << true;
     }
 
@@ -291,7 +294,7 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(int, removed);
         QFETCH(QString, inserted);
-        QFETCH(bool, wholeText);
+        QFETCH(bool, toTheEnd);
         const QString text = QStringLiteral("# Heading line 1\n**bold** and *x*\nplain words here\n"
                                             "open _ here\nstill inside\nclosed _ now\n==mark== `code`\n~~gone~~");
         MarkupRestyler restyler;
@@ -303,9 +306,9 @@ private Q_SLOTS:
         QString expectedText = text;
         expectedText.replace(position, cut, inserted);
         QCOMPARE(restyler.text(), expectedText);
-        QCOMPARE(restyled.wholeText, wholeText);
-        if (!wholeText) {
-            QVERIFY(restyled.start <= position && restyled.end >= position + inserted.size());
+        QVERIFY(restyled.start <= position && restyled.end >= position + inserted.size());
+        QCOMPARE(restyled.end == expectedText.size(), toTheEnd);
+        if (!toTheEnd) {
             QVERIFY(restyled.end - restyled.start < expectedText.size());
         }
         const MarkupParse full = parseMarkup(expectedText, QTextCharFormat(), false);
@@ -313,6 +316,7 @@ private Q_SLOTS:
         QCOMPARE(formatPerCharacter(expectedText.size(), restyler.spans()),
             formatPerCharacter(expectedText.size(), full.spans));
         QCOMPARE(restyler.multiLineMatches(), full.multiLineMatches);
+        QCOMPARE(restyler.pendingOpeners(), full.pendingOpeners);
     }
 
     void restyleMatchesAFullParseOverManyEdits()
@@ -336,7 +340,8 @@ private Q_SLOTS:
             local += restyler.applyEdit(position, removed, inserted).wholeText ? 0 : 1;
             const MarkupParse full = parseMarkup(text, QTextCharFormat(), false);
             if (formatPerCharacter(text.size(), restyler.spans()) != formatPerCharacter(text.size(), full.spans)
-                || restyler.multiLineMatches() != full.multiLineMatches) {
+                || restyler.multiLineMatches() != full.multiLineMatches
+                || restyler.pendingOpeners() != full.pendingOpeners) {
                 QFAIL(qPrintable(QStringLiteral("step %1 differs for %2").arg(step).arg(text)));
             }
         }

@@ -1,7 +1,9 @@
 #include "views/editors/markup/mEditor.h"
 #include "common/TestSupport.h"
 #include "models/BuiltInThemes.h"
+#include "models/ThemeModel.h"
 #include "services/FileManager.h"
+#include "services/ThemeService.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/editors/BuiltInEditors.h"
@@ -204,6 +206,27 @@ private Q_SLOTS:
         // The header's button toggles too.
         QTest::mouseClick(w.editor->findChild<QToolButton *>("mEditorModeToggle"), Qt::LeftButton);
         QVERIFY(w.editor->isPreview());
+    }
+
+    void themeChangeKeepsTheTextCursorAndUndo()
+    {
+        Window w(note("theme.md", "**a**"));
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        focusField(w.text());
+        QTest::keyClicks(w.text(), " b");
+        const int position = w.text()->textCursor().position();
+        for (const ThemeModel &model : { BuiltInThemes::dark(), BuiltInThemes::light() }) {
+            // As the window does on a theme change, before the editor hears of it.
+            const ThemeData theme = AppTheme::lightTheme(model);
+            setAppliedTheme(theme);
+            qApp->setPalette(theme.palette);
+            Q_EMIT ThemeService::instance().currentThemeChanged();
+            QCOMPARE(w.editor->grab().toImage().pixelColor(2, 2), customColors().containerColor);
+        }
+        QCOMPARE(w.text()->toPlainText(), QStringLiteral("**a** b"));
+        QCOMPARE(w.text()->textCursor().position(), position);
+        QVERIFY(w.text()->document()->isUndoAvailable());
+        QCOMPARE(drawnFormat(w.text()->document()->firstBlock(), 2).fontWeight(), 700);
     }
 
     void savesWhenTheFocusLeaves()

@@ -163,13 +163,9 @@ void MEditableText::setTextStyle(const QFont &font, const QColor &color)
     colors.setColor(QPalette::Text, color);
     colors.setColor(QPalette::HighlightedText, color);
     setPalette(colors);
-    const QScopedValueRollback guard(m_syncing, true);
+    // Only the default font changes: the text, its cursor and its undo history stay.
     m_editDocument->setDefaultFont(font);
     m_previewDocument->setDefaultFont(font);
-    rebuildEditDocument();
-    if (m_readOnly) {
-        rebuildPreviewDocument();
-    }
 }
 
 QList<QAction *> MEditableText::toolbarActions() const

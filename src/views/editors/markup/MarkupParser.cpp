@@ -8,8 +8,9 @@ namespace quillbay {
 
 namespace {
 
-// The patterns up to this index are the ones that cannot pass a line feed while editing.
-constexpr int kFirstMultiLinePattern = 4;
+// Highlight and italic are the only patterns whose matches can run over a line feed.
+constexpr int kHighlightPattern = 4;
+constexpr int kItalicPattern = 5;
 
 // The text is checked for valid UTF-16 once per parse (see `matchableText`), not by every one of
 // the many searches, which would each read the whole text again.
@@ -48,10 +49,8 @@ public:
     }
 
     void parse(qsizetype begin, qsizetype end, const QTextCharFormat &style, int n);
-    void collectLineBound(qsizetype begin, qsizetype end, int n);
 
     MarkupParse m_result;
-    QList<MarkupInterval> m_lineBound;
 
 private:
     bool applies(const MarkupPattern &pattern) const { return pattern.inEditMode || m_preview; }
@@ -59,6 +58,7 @@ private:
     void addLineFeed(const QRegularExpressionMatch &match, qsizetype offset, const QTextCharFormat &style);
     void addMatch(const MarkupPattern &pattern, const QRegularExpressionMatch &match, qsizetype offset,
         const QTextCharFormat &style);
+    void notePendingOpener(int n, qsizetype from, qsizetype to);
 
     QStringView m_text;
     bool m_preview = false;
@@ -115,6 +115,28 @@ void Parser::addMatch(
     }
 }
 
+void Parser::notePendingOpener(int n, qsizetype from, qsizetype to)
+{
+    // After the last match of highlight or italic in a piece every marker left failed. All but
+    // the last one failed for what follows them at once ("__", "==="); the last one failed only
+    // because the piece ended, so more text in the piece could close it.
+    if (to <= from || (n != kItalicPattern && n != kHighlightPattern)) {
+        return;
+    }
+    const QStringView rest = m_text.mid(from, to - from);
+    if (n == kItalicPattern) {
+        const qsizetype opener = rest.lastIndexOf(u'_');
+        if (opener >= 0) {
+            m_result.pendingOpeners.append(MarkupInterval { from + opener, to });
+        }
+    } else {
+        const qsizetype last = rest.lastIndexOf(u'=');
+        if (last >= 1 && rest.at(last - 1) == u'=') {
+            m_result.pendingOpeners.append(MarkupInterval { from + last - 1, to });
+        }
+    }
+}
+
 void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style, int n)
 {
     // The piece is matched as a text of its own: anchors and look-aheads end at its edges.
@@ -126,6 +148,7 @@ void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style,
             if (match.hasMatch()) {
                 break;
             }
+            notePendingOpener(n, begin, end);
         }
     }
     if (n >= m_patterns.size()) {
@@ -142,37 +165,9 @@ void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style,
         done = match.capturedEnd(0);
         match = pattern.expression.match(piece, done, QRegularExpression::NormalMatch, kMatchOptions);
     }
+    notePendingOpener(n, begin + done, end);
     if (done < piece.size()) {
         parse(begin + done, end, style, n + 1);
-    }
-}
-
-void Parser::collectLineBound(qsizetype begin, qsizetype end, int n)
-{
-    const QStringView piece = m_text.mid(begin, end - begin);
-    QRegularExpressionMatch match;
-    for (; n < kFirstMultiLinePattern; ++n) {
-        if (applies(m_patterns[n])) {
-            match = m_patterns[n].expression.match(piece, 0, QRegularExpression::NormalMatch, kMatchOptions);
-            if (match.hasMatch()) {
-                break;
-            }
-        }
-    }
-    if (n >= kFirstMultiLinePattern) {
-        return;
-    }
-    qsizetype done = 0;
-    while (match.hasMatch()) {
-        if (match.capturedStart(0) > done) {
-            collectLineBound(begin + done, begin + match.capturedStart(0), n + 1);
-        }
-        m_lineBound.append(MarkupInterval { begin + match.capturedStart(0), begin + match.capturedEnd(0) });
-        done = match.capturedEnd(0);
-        match = m_patterns[n].expression.match(piece, done, QRegularExpression::NormalMatch, kMatchOptions);
-    }
-    if (done < piece.size()) {
-        collectLineBound(begin + done, end, n + 1);
     }
 }
 
@@ -185,15 +180,8 @@ MarkupParse parseMarkup(
     Parser parser(matchableText(text, begin, end, repaired), preview);
     parser.parse(begin, end, style, firstPattern);
     parser.m_result.multiLineMatches = mergedIntervals(std::move(parser.m_result.multiLineMatches));
+    parser.m_result.pendingOpeners = mergedIntervals(std::move(parser.m_result.pendingOpeners));
     return std::move(parser.m_result);
-}
-
-QList<MarkupInterval> lineBoundMatches(QStringView text, qsizetype begin, qsizetype end)
-{
-    QString repaired;
-    Parser parser(matchableText(text, begin, end, repaired), false);
-    parser.collectLineBound(begin, end, 0);
-    return std::move(parser.m_lineBound);
 }
 
 QList<MarkupInterval> mergedIntervals(QList<MarkupInterval> intervals)

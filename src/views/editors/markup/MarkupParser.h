@@ -41,6 +41,12 @@ struct MarkupParse
      * that are styled independently of each other.
      */
     QList<MarkupInterval> multiLineMatches;
+    /**
+     * From each highlight or italic marker still waiting for its closing marker to the end of the
+     * piece of text it waits in (merged). Text added to that piece after the marker may close it;
+     * text after the piece cannot.
+     */
+    QList<MarkupInterval> pendingOpeners;
 };
 
 /**
@@ -58,13 +64,6 @@ inline MarkupParse parseMarkup(QStringView text, const QTextCharFormat &style, b
 {
     return parseMarkup(text, 0, text.size(), style, preview);
 }
-
-/**
- * The stretches of `text[begin, end)` that the first patterns to apply while editing (bold,
- * strikethrough, underline) take, in text order. Those never run over a line feed, so they are the
- * part of the styling that each line decides alone.
- */
-QList<MarkupInterval> lineBoundMatches(QStringView text, qsizetype begin, qsizetype end);
 
 /** Merges `intervals` (any order) into disjoint stretches in text order; touching ones stay apart. */
 QList<MarkupInterval> mergedIntervals(QList<MarkupInterval> intervals);

@@ -31,6 +31,7 @@ void MarkupRestyler::reset(const QString &text)
     MarkupParse parse = parseMarkup(m_text, m_baseStyle, false);
     m_spans = std::move(parse.spans);
     m_multiLine = std::move(parse.multiLineMatches);
+    m_pending = std::move(parse.pendingOpeners);
 }
 
 void MarkupRestyler::setBaseStyle(const QTextCharFormat &style)
@@ -44,6 +45,9 @@ qsizetype MarkupRestyler::safeStart(qsizetype position) const
     qsizetype start = position > 0 ? m_text.lastIndexOf(u'\n', position - 1) : -1;
     while (start > 0) {
         const MarkupInterval *around = intervalAround(m_multiLine, start);
+        if (!around) {
+            around = intervalAround(m_pending, start);
+        }
         if (!around) {
             break;
         }
@@ -65,28 +69,18 @@ qsizetype MarkupRestyler::safeEnd(qsizetype position) const
     return end < 0 ? m_text.size() : end;
 }
 
-QString MarkupRestyler::skeleton(qsizetype begin, qsizetype end) const
+qsizetype MarkupRestyler::safeEndAfterEdit(qsizetype position, qsizetype delta) const
 {
-    // Runs of other characters count once (only whether a match has content matters), and so do
-    // neighbouring line-bound matches (each only ends the piece that highlight and italic see).
-    const QList<MarkupInterval> bound = lineBoundMatches(m_text, begin, end);
-    QString shape;
-    auto next = bound.cbegin();
-    for (qsizetype i = begin; i < end; ++i) {
-        QChar token;
-        if (next != bound.cend() && i == next->start) {
-            token = u'B';
-            i = next->end - 1;
-            ++next;
-        } else {
-            const QChar c = m_text.at(i);
-            token = c == u'=' || c == u'_' ? c : QChar(u'x');
+    // Past the edit the text is the old one moved by `delta`, and so are its multi-line matches.
+    qsizetype end = m_text.indexOf(u'\n', position);
+    while (end >= 0) {
+        const MarkupInterval *around = intervalAround(m_multiLine, end - delta);
+        if (!around) {
+            break;
         }
-        if (token == u'=' || token == u'_' || shape.isEmpty() || shape.back() != token) {
-            shape += token;
-        }
+        end = m_text.indexOf(u'\n', around->end + delta);
     }
-    return shape;
+    return end < 0 ? m_text.size() : end;
 }
 
 MarkupRestyler::Restyled MarkupRestyler::applyEdit(qsizetype position, qsizetype removed, QStringView inserted)
@@ -94,19 +88,26 @@ MarkupRestyler::Restyled MarkupRestyler::applyEdit(qsizetype position, qsizetype
     position = std::clamp<qsizetype>(position, 0, m_text.size());
     removed = std::clamp<qsizetype>(removed, 0, m_text.size() - position);
     const qsizetype begin = safeStart(position);
-    const qsizetype oldEnd = safeEnd(position + removed);
-    const QString before = skeleton(begin, oldEnd);
+    qsizetype oldEnd = safeEnd(position + removed);
 
     const qsizetype delta = inserted.size() - removed;
     m_text.replace(position, removed, inserted.data(), inserted.size());
-    const qsizetype newEnd = oldEnd + delta;
-    if (skeleton(begin, newEnd) != before) {
-        reset(m_text);
-        return Restyled { 0, m_text.size(), true };
+    qsizetype newEnd = oldEnd + delta;
+    MarkupParse region;
+    for (;;) {
+        region = parseMarkup(m_text, begin, newEnd, m_baseStyle, false);
+        // A marker left waiting at the stretch's end might be closed by the text after it: take
+        // in more lines, at least doubling the stretch so a long wait costs few parses.
+        const bool waiting = !region.pendingOpeners.isEmpty() && region.pendingOpeners.last().end == newEnd;
+        if (!waiting || newEnd == m_text.size()) {
+            break;
+        }
+        newEnd = safeEndAfterEdit(newEnd + std::max<qsizetype>(newEnd - begin, 1), delta);
+        oldEnd = newEnd - delta;
     }
-    const MarkupParse region = parseMarkup(m_text, begin, newEnd, m_baseStyle, false);
     spliceSpans(begin, oldEnd, delta, region);
-    spliceIntervals(begin, oldEnd, delta, region);
+    m_multiLine = splicedIntervals(m_multiLine, begin, oldEnd, delta, region.multiLineMatches);
+    m_pending = splicedIntervals(m_pending, begin, oldEnd, delta, region.pendingOpeners);
     return Restyled { begin, newEnd, begin == 0 && newEnd == m_text.size() };
 }
 
@@ -145,22 +146,23 @@ void MarkupRestyler::spliceSpans(qsizetype begin, qsizetype oldEnd, qsizetype de
     std::copy(middle.cbegin(), middle.cend(), m_spans.begin() + first);
 }
 
-void MarkupRestyler::spliceIntervals(qsizetype begin, qsizetype oldEnd, qsizetype delta, const MarkupParse &region)
+QList<MarkupInterval> MarkupRestyler::splicedIntervals(const QList<MarkupInterval> &intervals, qsizetype begin,
+    qsizetype oldEnd, qsizetype delta, const QList<MarkupInterval> &region)
 {
     QList<MarkupInterval> updated;
-    updated.reserve(m_multiLine.size() + region.multiLineMatches.size());
-    for (const MarkupInterval &interval : std::as_const(m_multiLine)) {
+    updated.reserve(intervals.size() + region.size());
+    for (const MarkupInterval &interval : intervals) {
         if (interval.end <= begin) {
             updated.append(interval);
         }
     }
-    updated.append(region.multiLineMatches);
-    for (const MarkupInterval &interval : std::as_const(m_multiLine)) {
+    updated.append(region);
+    for (const MarkupInterval &interval : intervals) {
         if (interval.start >= oldEnd) {
             updated.append(MarkupInterval { interval.start + delta, interval.end + delta });
         }
     }
-    m_multiLine = std::move(updated);
+    return updated;
 }
 
 } // namespace quillbay

@@ -13,12 +13,12 @@ namespace quillbay {
  * an edit can change.
  *
  * Every pattern but highlight and italic ends at a line feed, so a line feed that no multi-line
- * match runs over splits the styling into two independent halves. An edit re-parses the lines it
- * touched, widened to such line feeds, as long as it leaves the stretch's skeleton alone: its
- * "=" and "_" characters, the bold, strikethrough and underline matches between which they pair,
- * and whether other characters lie between them. That skeleton is all the rest of the text can
- * see of the stretch; when an edit changes it (typing "_", closing a bold span), highlight and
- * italic may pair differently anywhere after it, and the whole text is parsed again.
+ * match runs over, and that no highlight or italic marker before it is still waiting past,
+ * splits the styling into two independent halves: nothing after it can pair with anything
+ * before it. An edit re-parses the lines it touched, widened to such line feeds. When the new
+ * text of that stretch leaves a marker waiting at its end (a "_" was typed), later text might
+ * close it, and the stretch grows (at least doubling) until nothing waits at its end, or up to
+ * the end of the text: there the change really may restyle everything after it.
  */
 class MarkupRestyler
 {
@@ -44,20 +44,25 @@ public:
     /** The spans of the whole text, as a full parse would style each character. */
     const QList<MarkupSpan> &spans() const { return m_spans; }
     const QList<MarkupInterval> &multiLineMatches() const { return m_multiLine; }
+    const QList<MarkupInterval> &pendingOpeners() const { return m_pending; }
 
 private:
-    /** The '\n' before the line holding `position`, or 0; moved back past multi-line matches. */
+    /** The '\n' before the line holding `position`, or 0; moved back past multi-line matches
+     *  and waiting markers. */
     qsizetype safeStart(qsizetype position) const;
     /** The '\n' ending the line holding `position`, or the end; moved on past multi-line matches. */
     qsizetype safeEnd(qsizetype position) const;
-    QString skeleton(qsizetype begin, qsizetype end) const;
+    /** The same, in the edited text, for a position after the edit, which moved the rest by `delta`. */
+    qsizetype safeEndAfterEdit(qsizetype position, qsizetype delta) const;
     void spliceSpans(qsizetype begin, qsizetype oldEnd, qsizetype delta, const MarkupParse &region);
-    void spliceIntervals(qsizetype begin, qsizetype oldEnd, qsizetype delta, const MarkupParse &region);
+    static QList<MarkupInterval> splicedIntervals(const QList<MarkupInterval> &intervals, qsizetype begin,
+        qsizetype oldEnd, qsizetype delta, const QList<MarkupInterval> &region);
 
     QTextCharFormat m_baseStyle;
     QString m_text;
     QList<MarkupSpan> m_spans;
     QList<MarkupInterval> m_multiLine;
+    QList<MarkupInterval> m_pending;
 };
 
 } // namespace quillbay

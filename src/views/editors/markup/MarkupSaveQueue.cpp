@@ -32,6 +32,8 @@ struct MarkupSaveQueue::State
 {
     QString file;
     bool running = false;
+    /** The text the running save writes. */
+    QString writing;
     std::optional<Request> waiting;
 };
 
@@ -67,7 +69,10 @@ void MarkupSaveQueue::save(QString text, const QObject *receiver, Done done)
 void MarkupSaveQueue::saveOnClose(QString text)
 {
     if (m_state->running) {
-        m_state->waiting = Request { std::move(text), nullptr, {} };
+        // The running save may already write this very text (the focus left as the editor closed).
+        if (m_state->waiting || m_state->writing != text) {
+            m_state->waiting = Request { std::move(text), nullptr, {} };
+        }
         return;
     }
     try {
@@ -83,6 +88,7 @@ namespace {
 QCoro::Task<void> drain(std::shared_ptr<MarkupSaveQueue::State> state, Request request)
 {
     for (;;) {
+        state->writing = request.text;
         QString failure;
         try {
             co_await FileManager::instance().saveFile(state->file, request.text);

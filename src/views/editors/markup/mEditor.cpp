@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
+#include "services/ThemeService.h"
 #include "theme/AppTheme.h"
 #include "views/editors/markup/MEditableText.h"
 #include "views/editors/markup/MTextEditingController.h"
@@ -10,6 +11,7 @@
 #include "widgets/common/IconGlyph.h"
 #include "widgets/common/SnackBar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,6 +53,9 @@ mEditor::mEditor(const QString &file, QWidget *parent)
     setObjectName(QStringLiteral("mEditor"));
     setAttribute(Qt::WA_StyledBackground, true);
     m_textController = new MTextEditingController(this);
+    // The window applies a new theme's palette first (it connected first); this widget's own style
+    // sheet keeps the palette from reaching it, so it follows the theme itself.
+    connect(&ThemeService::instance(), &ThemeService::currentThemeChanged, this, &mEditor::applyTheme);
     loadFile();
     if (m_loadError.isEmpty()) {
         buildEditorPage();
@@ -228,8 +233,9 @@ void mEditor::applyTheme()
 {
     const QScopedValueRollback guard(m_applyingTheme, true);
     const CustomColors colors = customColors();
-    const QColor text = palette().color(QPalette::WindowText);
-    const QColor primary = palette().color(QPalette::Highlight);
+    const QPalette application = QApplication::palette(this);
+    const QColor text = application.color(QPalette::WindowText);
+    const QColor primary = application.color(QPalette::Highlight);
     setStyleSheet(QStringLiteral("#mEditor, #mEditorHeader, #mEditorBody { background: %1; }"
                                  "#mEditorTitle { color: %2; font-size: 18px; font-weight: 500; }"
                                  "#mEditorError { color: %2; font-size: 14px; }"
@@ -261,7 +267,8 @@ void mEditor::redraw()
     m_textController->setPreview(m_preview);
     m_editableText->setReadOnlyState(m_preview);
     const CustomColors colors = customColors();
-    const QColor iconColor = colors.iconColor.isValid() ? colors.iconColor : palette().color(QPalette::WindowText);
+    const QColor iconColor
+        = colors.iconColor.isValid() ? colors.iconColor : QApplication::palette(this).color(QPalette::WindowText);
     m_modeToggle->setIcon(
         glyphIcon(m_preview ? QStringLiteral("edit") : QStringLiteral("visibility"), iconColor, kIconSize));
     m_modeToggle->setToolTip(
@@ -322,7 +329,7 @@ void mEditor::showMessage(const QString &message, bool isError)
         m_snackBar->setObjectName(QStringLiteral("mEditorSnackBar"));
         m_snackBar->setDuration(kMessageDurationMs);
     }
-    m_snackBar->setTextColor(palette().color(QPalette::WindowText));
+    m_snackBar->setTextColor(QApplication::palette(this).color(QPalette::WindowText));
     m_snackBar->showMessage(message, isError);
 }
 
