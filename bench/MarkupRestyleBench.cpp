@@ -1,10 +1,10 @@
 // Typing in a long Markdown note: restyling after one keystroke must cost about the same in a
 // note of 10 KB as in one of 1 MB when the keystroke cannot change how the rest is styled, while
-// a full parse grows with the note. The keystroke benchmarks type one letter into a plain line in
-// the middle of the note and take it out again, so each iteration is two restyles. The
-// underscore benchmark types a "_" instead, which may pair with any later underscore and so
-// re-parses the whole note (with the letter taken out again, that is one full parse and one local
-// restyle per iteration). The pathological texts must finish in about linear time.
+// a full parse grows with the note. The keystroke benchmarks type one character into a plain line
+// in the middle of the note and take it out again, so each iteration is two restyles. A letter
+// restyles its own line; an underscore waits for a partner until the next bold span ends the piece
+// it could pair in, so its restyle takes in the few lines up to there. The pathological texts must
+// finish in about linear time.
 // Run with scripts/bench or directly.
 
 #include "common/BenchSupport.h"

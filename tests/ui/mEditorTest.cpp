@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -394,6 +395,30 @@ private Q_SLOTS:
         QVERIFY(!editor.findChild<QToolButton *>("mEditorSave"));
     }
 
+    void largeNoteRestylesOnlyTheTypedLines()
+    {
+        QString content;
+        for (int i = 0; content.size() < (1 << 20); ++i) {
+            content += QStringLiteral("Line %1 with **bold**, _italic_ and `code`.\n").arg(i);
+        }
+        Window w(note("large.md", content.toUtf8()));
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        MEditableText *text = w.text();
+        focusField(text);
+        QTextCursor middle(text->document());
+        middle.setPosition(content.size() / 2);
+        middle.movePosition(QTextCursor::StartOfBlock);
+        text->setTextCursor(middle);
+        QTest::keyClicks(text, "abc");
+        const MarkupRestyler::Restyled restyled = w.editor->controller()->lastRestyled();
+        QVERIFY(!restyled.wholeText);
+        QVERIFY(restyled.end - restyled.start < 200);
+        QCOMPARE(w.editor->controller()->text().size(), content.size() + 3);
+        const QTextBlock typed = text->textCursor().block();
+        QVERIFY(typed.text().startsWith(QStringLiteral("abcLine ")));
+        QCOMPARE(drawnFormat(typed, int(typed.text().indexOf(QStringLiteral("bold")))).fontWeight(), 700);
+    }
+
     void pressPlacesACollapsedCursor_data()
     {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -446,6 +471,26 @@ private Q_SLOTS:
         QCOMPARE(
             text->textCursor().selectedText(), QStringLiteral("st line") + QChar(QChar::ParagraphSeparator) + "seco");
         QCOMPARE(w.editor->controller()->selection(), (TextSelection { from, to }));
+    }
+
+    void caretScrollsIntoViewWithPadding()
+    {
+        Window w(note("long.md", QByteArray("line\n").repeated(200)));
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        MEditableText *text = w.text();
+        focusField(text);
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(text, Qt::Key_Down);
+        }
+        QVERIFY(text->verticalScrollBar()->value() > 0);
+        QVERIFY(text->cursorRect().bottom() + MEditableText::kScrollPadding <= text->viewport()->height());
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(text, Qt::Key_Up);
+        }
+        QVERIFY(text->verticalScrollBar()->value() < text->verticalScrollBar()->maximum());
+        QVERIFY(text->cursorRect().top() - MEditableText::kScrollPadding >= 0);
     }
 
     void secondaryClickShowsNoMenu()

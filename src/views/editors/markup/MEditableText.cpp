@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -289,12 +290,29 @@ void MEditableText::resyncFromDocument()
 void MEditableText::onCursorChanged()
 {
     restartBlink();
+    keepCaretInView();
     if (m_syncing || m_readOnly) {
         return;
     }
     const QTextCursor cursor = textCursor();
     const QScopedValueRollback guard(m_syncing, true);
     m_controller->setSelection(TextSelection { cursor.anchor(), cursor.position() });
+}
+
+void MEditableText::keepCaretInView()
+{
+    // Qt scrolls just far enough to show the caret; a little more keeps some text around it.
+    // Not while a drag selects: the view would creep under the pointer.
+    if (m_dragging) {
+        return;
+    }
+    const QRect caret = cursorRect();
+    QScrollBar *bar = verticalScrollBar();
+    if (caret.top() - kScrollPadding < 0) {
+        bar->setValue(bar->value() + caret.top() - kScrollPadding);
+    } else if (caret.bottom() + kScrollPadding > viewport()->height()) {
+        bar->setValue(bar->value() + caret.bottom() + kScrollPadding - viewport()->height());
+    }
 }
 
 void MEditableText::restartBlink()

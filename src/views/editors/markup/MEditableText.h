@@ -40,6 +40,8 @@ public:
     /** Base text: 14 pixels high on lines of 20 pixels. */
     static constexpr int kFontPixelSize = 14;
     static constexpr int kLineHeight = 20;
+    /** Space kept between the caret and the edge when the caret is scrolled into view. */
+    static constexpr int kScrollPadding = 20;
 
     explicit MEditableText(MTextEditingController *controller, QWidget *parent = nullptr);
     ~MEditableText() override;
@@ -85,6 +87,7 @@ private:
     void resyncFromDocument();
     void onCursorChanged();
     void restartBlink();
+    void keepCaretInView();
     void pressAt(const QPoint &point);
 
     MTextEditingController *m_controller = nullptr;
