@@ -32,6 +32,10 @@ QTextDocument *makeDocument(QObject *owner, const QFont &font)
 {
     auto *document = new QTextDocument(owner);
     document->setDefaultFont(font);
+    QTextOption option = document->defaultTextOption();
+    option.setAlignment(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    document->setDefaultTextOption(option);
     document->setDocumentMargin(0);
     return document;
 }
@@ -42,6 +46,31 @@ void addTopSpace(QTextDocument *document)
     frame.setTopMargin(kTopSpace);
     document->rootFrame()->setFrameFormat(frame);
 }
+
+/** Takes the focus from the field when the pointer is pressed anywhere outside it. */
+class PressWatcher : public QObject
+{
+public:
+    explicit PressWatcher(QWidget *field)
+        : m_field(field)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && m_field->hasFocus()) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (!m_field->rect().contains(m_field->mapFromGlobal(press->globalPosition().toPoint()))) {
+                m_field->clearFocus();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_field = nullptr;
+};
 
 QAction *makeAction(QWidget *owner, const QString &text, void (QTextEdit::*slot)())
 {
@@ -64,6 +93,7 @@ MEditableText::MEditableText(MTextEditingController *controller, QWidget *parent
     setContextMenuPolicy(Qt::NoContextMenu);
     setInputMethodHints(Qt::ImhMultiLine | Qt::ImhNoAutoUppercase);
     setTabChangesFocus(false);
+    setLayoutDirection(Qt::LeftToRight);
 
     m_font.setPixelSize(kFontPixelSize);
     m_font.setWeight(QFont::Normal);
@@ -97,9 +127,7 @@ MEditableText::MEditableText(MTextEditingController *controller, QWidget *parent
 
 MEditableText::~MEditableText()
 {
-    if (m_watchingPresses) {
-        qApp->removeEventFilter(this);
-    }
+    delete m_pressWatcher;
     // Nothing reaches the controller any more, and the field lets go of the documents before
     // their owner (a member) deletes them.
     m_syncing = true;
@@ -329,9 +357,9 @@ void MEditableText::restartBlink()
 void MEditableText::focusInEvent(QFocusEvent *event)
 {
     QTextEdit::focusInEvent(event);
-    if (!m_watchingPresses) {
-        qApp->installEventFilter(this);
-        m_watchingPresses = true;
+    if (!m_pressWatcher) {
+        m_pressWatcher = new PressWatcher(this);
+        qApp->installEventFilter(m_pressWatcher);
     }
     restartBlink();
     Q_EMIT focusChanged(true);
@@ -340,23 +368,10 @@ void MEditableText::focusInEvent(QFocusEvent *event)
 void MEditableText::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
-    if (m_watchingPresses) {
-        qApp->removeEventFilter(this);
-        m_watchingPresses = false;
-    }
+    delete m_pressWatcher;
+    m_pressWatcher = nullptr;
     restartBlink();
     Q_EMIT focusChanged(false);
-}
-
-bool MEditableText::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && hasFocus()) {
-        const auto *press = static_cast<QMouseEvent *>(event);
-        if (!rect().contains(mapFromGlobal(press->globalPosition().toPoint()))) {
-            clearFocus();
-        }
-    }
-    return QTextEdit::eventFilter(watched, event);
 }
 
 void MEditableText::pressAt(const QPoint &point)

@@ -75,7 +75,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showDocument(QTextDocument *document);
@@ -103,7 +102,8 @@ private:
     bool m_syncing = false;
     bool m_dragging = false;
     bool m_readOnly = false;
-    bool m_watchingPresses = false;
+    /** Watches the application's presses while the field has the focus; null otherwise. */
+    QObject *m_pressWatcher = nullptr;
     int m_editAnchor = 0;
     int m_editPosition = 0;
     QAction *m_copy = nullptr;
