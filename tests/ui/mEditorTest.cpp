@@ -312,6 +312,24 @@ private Q_SLOTS:
         QCOMPARE(saved.count(), 1);
     }
 
+    void failedSaveOnCloseIsShownInTheWindow()
+    {
+        const QString folder = m_dir.filePath("closing");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/lost.md";
+        writeTestFile(path, "text");
+        MessageCapture messages;
+        auto *editor = new mEditor(path);
+        editor->controller()->replaceText(4, 0, QStringLiteral(" more"));
+        QVERIFY(QDir(folder).removeRecursively());
+        writeTestFile(folder, "in the way");
+        delete editor;
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("Error saving file: Exception: ")),
+            qPrintable(messages.last().text));
+        QVERIFY(messages.last().isError);
+        QVERIFY(QFile::remove(folder));
+    }
+
     void closingWhileASaveRunsWritesTheNewestText()
     {
         const QString path = note("race.md", "one");
