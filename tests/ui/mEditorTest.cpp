@@ -13,6 +13,7 @@
 #include "widgets/common/SnackBar.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -70,6 +71,14 @@ QTextCharFormat drawnFormat(const QTextBlock &block, int start)
         }
     }
     return QTextCharFormat();
+}
+
+/** How many of the file manager's "saved" signals were for `path` (earlier tests' editors may still
+ *  be finishing saves of their own files). */
+int savesOf(const QSignalSpy &saved, const QString &path)
+{
+    return int(std::count_if(saved.cbegin(), saved.cend(),
+        [&path](const QList<QVariant> &signal) { return signal.first().toString() == path; }));
 }
 
 QPoint pointAt(MEditableText *text, int position)
@@ -157,6 +166,20 @@ private Q_SLOTS:
         QTest::keyClick(w.text(), Qt::Key_Backspace);
         QCOMPARE(w.editor->controller()->text(), QStringLiteral("a **b* c\n## Next"));
         QVERIFY(!drawnFormat(w.text()->document()->firstBlock(), 4).hasProperty(QTextFormat::FontWeight));
+
+        // Undo goes through the same road as typing.
+        QTest::keyClick(w.text(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.editor->controller()->text(), QStringLiteral("a **b** c\n## Next"));
+        QCOMPARE(drawnFormat(w.text()->document()->firstBlock(), 4).fontWeight(), 700);
+
+        // Pasted lines arrive as plain text, styled, each with the base line height.
+        QApplication::clipboard()->setText(QStringLiteral("x\n**y**"));
+        w.text()->moveCursor(QTextCursor::End);
+        QTest::keyClick(w.text(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.editor->controller()->text(), QStringLiteral("a **b** c\n## Nextx\n**y**"));
+        const QTextBlock pasted = w.text()->document()->lastBlock();
+        QCOMPARE(drawnFormat(pasted, 2).fontWeight(), 700);
+        QCOMPARE(pasted.blockFormat().lineHeight(), qreal(MEditableText::kLineHeight));
     }
 
     void ctrlETogglesPreview()
@@ -245,8 +268,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("File saved!"));
         QCOMPARE(readTestFile(path), QByteArray("start and more"));
-        QCOMPARE(saved.count(), 1);
-        QCOMPARE(saved.first().first().toString(), path);
+        QCOMPARE(savesOf(saved, path), 1);
         auto *bar = w.window->findChild<SnackBar *>("mEditorSnackBar");
         QVERIFY(bar);
         QCOMPARE(bar->message(), QStringLiteral("File saved!"));
@@ -303,13 +325,13 @@ private Q_SLOTS:
         w->editor->controller()->replaceText(4, 0, QStringLiteral(" typed"));
         delete w->editor;
         QCOMPARE(readTestFile(path), QByteArray("kept typed"));
-        QCOMPARE(saved.count(), 1);
+        QCOMPARE(savesOf(saved, path), 1);
 
         // Nothing changed: closing writes nothing.
         const QString untouched = note("untouched.md", "same");
         auto *editor = new mEditor(untouched, w->window.get());
         delete editor;
-        QCOMPARE(saved.count(), 1);
+        QCOMPARE(savesOf(saved, untouched), 0);
     }
 
     void failedSaveOnCloseIsShownInTheWindow()

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -420,6 +421,17 @@ void MEditableText::mouseReleaseEvent(QMouseEvent *event)
 void MEditableText::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
+}
+
+void MEditableText::insertFromMimeData(const QMimeData *source)
+{
+    // As typed text: new lines take the format of the line they split from, so they keep the
+    // forced line height (a pasted fragment would bring default line formats of its own).
+    if (source && source->hasText()) {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(source->text());
+        setTextCursor(cursor);
+    }
 }
 
 void MEditableText::paintEvent(QPaintEvent *event)
