@@ -130,7 +130,12 @@ private Q_SLOTS:
         QCOMPARE(w.editor->lastSavedText(), QStringLiteral("# Title\nsome **bold** text\n"));
         QVERIFY(!w.text()->isReadOnly());
         // The key handler around the text holds the focus when the editor opens.
-        QTRY_VERIFY(w.editor->findChild<QWidget *>("mEditorBody")->hasFocus());
+        QWidget *body = w.editor->findChild<QWidget *>("mEditorBody");
+        QTRY_VERIFY(body->hasFocus());
+        QTest::keyClick(body, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(w.editor->isPreview());
+        QTest::keyClick(body, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!w.editor->isPreview());
 
         const QTextBlock heading = w.text()->document()->firstBlock();
         QCOMPARE(drawnFormat(heading, 0).intProperty(QTextFormat::FontPixelSize), 28);
