@@ -8,6 +8,7 @@
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
 #include "views/editors/notes/NoteStreamEditor.h"
+#include "views/editors/markup/mEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
@@ -33,8 +34,8 @@ private Q_SLOTS:
         QTest::newRow("test") << "draft.test" << MarkdownEditor::staticMetaObject.className() << QString();
         QTest::newRow("code") << "script.js" << CodeEditor::staticMetaObject.className() << QString();
         QTest::newRow("notes") << "stream.ns" << NoteStreamEditor::staticMetaObject.className() << QString();
+        QTest::newRow("markdown") << "note.md" << mEditor::staticMetaObject.className() << QString();
         // Kinds whose editors come later say so plainly.
-        QTest::newRow("markdown") << "note.md" << QString() << "(editor not built yet)";
         QTest::newRow("unsupported") << "archive.zip" << QString() << "Unsupported/Unknown File Type: Unsupported";
     }
 

@@ -5,6 +5,7 @@
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
 #include "views/editors/notes/NoteStreamEditor.h"
+#include "views/editors/markup/mEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
@@ -36,6 +37,7 @@ void registerBuiltInEditors()
     EditorRegistry::registerEditor(FileType::test, makeEditor<MarkdownEditor>);
     EditorRegistry::registerEditor(FileType::code, makeEditor<CodeEditor>);
     EditorRegistry::registerEditor(FileType::notes, makeEditor<NoteStreamEditor>);
+    EditorRegistry::registerEditor(FileType::markdown, makeEditor<mEditor>);
 }
 
 } // namespace quillbay

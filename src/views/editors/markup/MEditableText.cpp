@@ -1,0 +1,449 @@
+#include "views/editors/markup/MEditableText.h"
+
+#include "views/editors/markup/MTextEditingController.h"
+#include "views/editors/markup/MarkupPatterns.h"
+#include "views/editors/markup/MarkupRuleObject.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace quillbay {
+
+namespace {
+
+// Lines keep the base style's height, so a heading's glyphs reach above their line; the space
+// above the first line keeps a heading there from being cut off at the top edge.
+constexpr int kTopSpace = 10;
+
+QTextDocument *makeDocument(QObject *owner, const QFont &font)
+{
+    auto *document = new QTextDocument(owner);
+    document->setDefaultFont(font);
+    QTextOption option = document->defaultTextOption();
+    option.setAlignment(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    document->setDefaultTextOption(option);
+    document->setDocumentMargin(0);
+    return document;
+}
+
+void addTopSpace(QTextDocument *document)
+{
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setTopMargin(kTopSpace);
+    document->rootFrame()->setFrameFormat(frame);
+}
+
+/** Takes the focus from the field when the pointer is pressed anywhere outside it. */
+class PressWatcher : public QObject
+{
+public:
+    explicit PressWatcher(QWidget *field)
+        : m_field(field)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && m_field->hasFocus()) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (!m_field->rect().contains(m_field->mapFromGlobal(press->globalPosition().toPoint()))) {
+                m_field->clearFocus();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_field = nullptr;
+};
+
+QAction *makeAction(QWidget *owner, const QString &text, void (QTextEdit::*slot)())
+{
+    auto *action = new QAction(text, owner);
+    QObject::connect(action, &QAction::triggered, qobject_cast<QTextEdit *>(owner), slot);
+    return action;
+}
+
+} // namespace
+
+MEditableText::MEditableText(MTextEditingController *controller, QWidget *parent)
+    : QTextEdit(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("MEditableText"));
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setInputMethodHints(Qt::ImhMultiLine | Qt::ImhNoAutoUppercase);
+    setTabChangesFocus(false);
+    setLayoutDirection(Qt::LeftToRight);
+
+    m_font.setPixelSize(kFontPixelSize);
+    m_font.setWeight(QFont::Normal);
+    m_ruleObject = new MarkupRuleObject(this);
+    m_editDocument = makeDocument(&m_documents, m_font);
+    m_previewDocument = makeDocument(&m_documents, m_font);
+    m_previewDocument->documentLayout()->registerHandler(kMarkupRuleObjectType, m_ruleObject);
+    showDocument(m_editDocument);
+    connect(m_editDocument, &QTextDocument::contentsChange, this, &MEditableText::onContentsChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &MEditableText::onCursorChanged);
+    connect(this, &QTextEdit::selectionChanged, this, &MEditableText::onCursorChanged);
+    connect(m_controller, &MTextEditingController::textReset, this, [this] {
+        if (!m_syncing) {
+            rebuildEditDocument();
+        }
+    });
+
+    m_blink.setInterval(kCursorBlinkMs);
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_cursorVisible = !m_cursorVisible;
+        viewport()->update();
+    });
+
+    m_copy = makeAction(this, QStringLiteral("Copy"), &QTextEdit::copy);
+    m_cut = makeAction(this, QStringLiteral("Cut"), &QTextEdit::cut);
+    m_paste = makeAction(this, QStringLiteral("Paste"), &QTextEdit::paste);
+    m_selectAll = makeAction(this, QStringLiteral("Select All"), &QTextEdit::selectAll);
+
+    rebuildEditDocument();
+}
+
+MEditableText::~MEditableText()
+{
+    delete m_pressWatcher;
+    // Nothing reaches the controller any more, and the field lets go of the documents before
+    // their owner (a member) deletes them.
+    m_syncing = true;
+    disconnect(m_controller, nullptr, this, nullptr);
+    disconnect(m_editDocument, nullptr, this, nullptr);
+    setDocument(nullptr);
+}
+
+void MEditableText::setReadOnlyState(bool readOnly)
+{
+    if (readOnly == m_readOnly) {
+        return;
+    }
+    m_readOnly = readOnly;
+    const QScopedValueRollback guard(m_syncing, true);
+    if (readOnly) {
+        const QTextCursor cursor = textCursor();
+        m_editAnchor = cursor.anchor();
+        m_editPosition = cursor.position();
+        rebuildPreviewDocument();
+        showDocument(m_previewDocument);
+    } else {
+        showDocument(m_editDocument);
+        QTextCursor cursor(m_editDocument);
+        cursor.setPosition(std::min(m_editAnchor, m_editDocument->characterCount() - 1));
+        cursor.setPosition(std::min(m_editPosition, m_editDocument->characterCount() - 1), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
+    setReadOnly(readOnly);
+    if (readOnly) {
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    restartBlink();
+}
+
+void MEditableText::showDocument(QTextDocument *document)
+{
+    setDocument(document);
+    // Qt's own cursor is drawn with no width (a setting of each document's layout): this field
+    // draws its own, which blinks on its own clock.
+    setCursorWidth(0);
+}
+
+void MEditableText::setCursorColor(const QColor &color)
+{
+    m_cursorColor = color;
+    viewport()->update();
+}
+
+void MEditableText::setSelectionColor(const QColor &color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Highlight, color);
+    colors.setColor(QPalette::HighlightedText, colors.color(QPalette::Text));
+    setPalette(colors);
+}
+
+void MEditableText::setTextStyle(const QFont &font, const QColor &color)
+{
+    m_font = font;
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, color);
+    colors.setColor(QPalette::HighlightedText, color);
+    setPalette(colors);
+    // Only the default font changes: the text, its cursor and its undo history stay.
+    m_editDocument->setDefaultFont(font);
+    m_previewDocument->setDefaultFont(font);
+}
+
+QList<QAction *> MEditableText::toolbarActions() const
+{
+    if (m_readOnly) {
+        return { m_copy, m_selectAll };
+    }
+    return { m_copy, m_cut, m_paste, m_selectAll };
+}
+
+bool MEditableText::isCursorShown() const
+{
+    return hasFocus() && !m_readOnly && !textCursor().hasSelection() && m_cursorVisible;
+}
+
+void MEditableText::forceLineHeight(QTextDocument *document)
+{
+    // Blocks made later by typing or pasting take the format of the block they split from.
+    QTextBlockFormat format;
+    format.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    addTopSpace(document);
+}
+
+void MEditableText::rebuildEditDocument()
+{
+    const QScopedValueRollback guard(m_syncing, true);
+    m_editDocument->setUndoRedoEnabled(false);
+    m_editDocument->setPlainText(m_controller->text());
+    forceLineHeight(m_editDocument);
+    m_editDocument->setUndoRedoEnabled(true);
+    applyFormats(0, m_controller->text().size());
+}
+
+void MEditableText::rebuildPreviewDocument()
+{
+    const QString &text = m_controller->text();
+    m_previewDocument->clear();
+    QTextCursor cursor(m_previewDocument);
+    for (const MarkupSpan &span : m_controller->buildTextSpan(QTextCharFormat(), false)) {
+        if (span.isRule) {
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), span.format);
+        } else {
+            cursor.insertText(text.mid(span.start, span.length), span.format);
+        }
+    }
+    forceLineHeight(m_previewDocument);
+}
+
+void MEditableText::applyFormats(qsizetype start, qsizetype end)
+{
+    const QScopedValueRollback guard(m_syncing, true);
+    const QList<MarkupSpan> &spans = m_controller->editingSpans();
+    const auto endsAfter = [](const MarkupSpan &span, qsizetype value) { return span.end() <= value; };
+    QTextBlock block = m_editDocument->findBlock(int(start));
+    const int from = block.position();
+    int to = from;
+    while (block.isValid() && block.position() <= end) {
+        const qsizetype blockStart = block.position();
+        const qsizetype blockEnd = blockStart + block.length() - 1;
+        QList<QTextLayout::FormatRange> ranges;
+        for (auto it = std::lower_bound(spans.cbegin(), spans.cend(), blockStart, endsAfter);
+             it != spans.cend() && it->start < blockEnd; ++it) {
+            if (it->format.properties().isEmpty()) {
+                continue;
+            }
+            const qsizetype first = std::max(it->start, blockStart);
+            const qsizetype last = std::min(it->end(), blockEnd);
+            ranges.append(QTextLayout::FormatRange { int(first - blockStart), int(last - first), it->format });
+        }
+        block.layout()->setFormats(ranges);
+        to = block.position() + block.length();
+        block = block.next();
+    }
+    m_editDocument->markContentsDirty(from, to - from);
+}
+
+void MEditableText::onContentsChange(int position, int removed, int added)
+{
+    if (m_syncing) {
+        return;
+    }
+    const qsizetype size = m_controller->text().size();
+    const int newSize = m_editDocument->characterCount() - 1;
+    if (position < 0 || removed < 0 || added < 0 || position + removed > size || size - removed + added != newSize) {
+        resyncFromDocument();
+        return;
+    }
+    QString inserted;
+    inserted.reserve(added);
+    for (int i = position; i < position + added; ++i) {
+        const QChar c = m_editDocument->characterAt(i);
+        inserted += c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
+    }
+    {
+        const QScopedValueRollback guard(m_syncing, true);
+        m_controller->replaceText(position, removed, inserted);
+    }
+    const MarkupRestyler::Restyled restyled = m_controller->lastRestyled();
+    applyFormats(restyled.start, restyled.end);
+    restartBlink();
+}
+
+void MEditableText::resyncFromDocument()
+{
+    // The document reported a change that does not add up (some whole-document operations do):
+    // take its text as it is now.
+    QStringList lines;
+    for (QTextBlock block = m_editDocument->begin(); block.isValid(); block = block.next()) {
+        lines << block.text();
+    }
+    {
+        const QScopedValueRollback guard(m_syncing, true);
+        m_controller->replaceText(0, m_controller->text().size(), lines.join(u'\n'));
+    }
+    applyFormats(0, m_controller->text().size());
+}
+
+void MEditableText::onCursorChanged()
+{
+    restartBlink();
+    keepCaretInView();
+    if (m_syncing || m_readOnly) {
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    const QScopedValueRollback guard(m_syncing, true);
+    m_controller->setSelection(TextSelection { cursor.anchor(), cursor.position() });
+}
+
+void MEditableText::keepCaretInView()
+{
+    // Qt scrolls just far enough to show the caret; a little more keeps some text around it.
+    // Not while a drag selects: the view would creep under the pointer.
+    if (m_dragging) {
+        return;
+    }
+    const QRect caret = cursorRect();
+    QScrollBar *bar = verticalScrollBar();
+    if (caret.top() - kScrollPadding < 0) {
+        bar->setValue(bar->value() + caret.top() - kScrollPadding);
+    } else if (caret.bottom() + kScrollPadding > viewport()->height()) {
+        bar->setValue(bar->value() + caret.bottom() + kScrollPadding - viewport()->height());
+    }
+}
+
+void MEditableText::restartBlink()
+{
+    m_cursorVisible = true;
+    if (hasFocus() && !m_readOnly) {
+        m_blink.start();
+    } else {
+        m_blink.stop();
+    }
+    viewport()->update();
+}
+
+void MEditableText::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    if (!m_pressWatcher) {
+        m_pressWatcher = new PressWatcher(this);
+        qApp->installEventFilter(m_pressWatcher);
+    }
+    restartBlink();
+    Q_EMIT focusChanged(true);
+}
+
+void MEditableText::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    delete m_pressWatcher;
+    m_pressWatcher = nullptr;
+    restartBlink();
+    Q_EMIT focusChanged(false);
+}
+
+void MEditableText::pressAt(const QPoint &point)
+{
+    QTextCursor cursor = cursorForPosition(point);
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    setFocus(Qt::MouseFocusReason);
+    m_dragging = true;
+}
+
+void MEditableText::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    pressAt(event->position().toPoint());
+    event->accept();
+}
+
+void MEditableText::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A second click is one more press: no word selection.
+    mousePressEvent(event);
+}
+
+void MEditableText::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(cursorForPosition(event->position().toPoint()).position(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    event->accept();
+}
+
+void MEditableText::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    event->accept();
+}
+
+void MEditableText::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+}
+
+void MEditableText::insertFromMimeData(const QMimeData *source)
+{
+    // As typed text: new lines take the format of the line they split from, so they keep the
+    // forced line height (a pasted fragment would bring default line formats of its own).
+    if (source && source->hasText()) {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(source->text());
+        setTextCursor(cursor);
+    }
+}
+
+void MEditableText::paintEvent(QPaintEvent *event)
+{
+    if (isCursorShown()) {
+        // Below the text: painted before the document.
+        QPainter painter(viewport());
+        QRect cursor = cursorRect();
+        cursor.setWidth(kCursorWidth);
+        painter.fillRect(cursor, m_cursorColor);
+    }
+    QTextEdit::paintEvent(event);
+}
+
+} // namespace quillbay

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QTextEdit>
+#include <QTimer>
+
+class QAction;
+class QTextDocument;
+
+namespace quillbay {
+
+class MTextEditingController;
+class MarkupRuleObject;
+
+/**
+ * The text area of the inline-markup editor: Qt's rich-text editor drawing the styled text that
+ * the controller builds, with fixed options and its own pointer handling.
+ *
+ * - Edits go to the controller as they happen, and only what they restyled is drawn anew (as
+ *   formats of the affected lines, never as changes to the text), so the undo history holds only
+ *   the user's edits.
+ * - Every line has the height of the base style, also when it holds larger text (headings).
+ * - The cursor is 2 pixels wide, drawn below the text, blinking every 500 ms while the field has
+ *   the focus, is editable and nothing is selected; any change restarts it visible.
+ * - A press puts a collapsed cursor under the pointer, a drag selects from there; there is no
+ *   word or line selection by double or triple click, no shift-click extension and no menu on a
+ *   secondary click. A press anywhere outside the field takes the focus from it.
+ * - In preview the field shows the preview styling (markers hidden, rules drawn as lines) in a
+ *   document of its own and cannot be edited; the text and its selection are kept for editing.
+ */
+class MEditableText : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kCursorWidth = 2;
+    static constexpr int kCursorBlinkMs = 500;
+    /** Base text: 14 pixels high on lines of 20 pixels. */
+    static constexpr int kFontPixelSize = 14;
+    static constexpr int kLineHeight = 20;
+    /** Space kept between the caret and the edge when the caret is scrolled into view. */
+    static constexpr int kScrollPadding = 20;
+
+    explicit MEditableText(MTextEditingController *controller, QWidget *parent = nullptr);
+    ~MEditableText() override;
+
+    MTextEditingController *controller() const { return m_controller; }
+
+    /** Read-only shows the preview; editable shows the text for editing. */
+    void setReadOnlyState(bool readOnly);
+    void setCursorColor(const QColor &color);
+    void setSelectionColor(const QColor &color);
+    /** The base text style: font and colour of unstyled text. */
+    void setTextStyle(const QFont &font, const QColor &color);
+
+    /** The selection toolbar's entries for the current state: copy and select all, and while
+     *  editable also cut and paste. */
+    QList<QAction *> toolbarActions() const;
+    /** Whether the cursor is drawn at this moment (in its visible blink phase and allowed). */
+    bool isCursorShown() const;
+    bool isCursorBlinking() const { return m_blink.isActive(); }
+
+Q_SIGNALS:
+    /** The field gained (true) or lost (false) the keyboard focus. */
+    void focusChanged(bool hasFocus);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void showDocument(QTextDocument *document);
+    void rebuildEditDocument();
+    void rebuildPreviewDocument();
+    void forceLineHeight(QTextDocument *document);
+    void applyFormats(qsizetype start, qsizetype end);
+    void onContentsChange(int position, int removed, int added);
+    void resyncFromDocument();
+    void onCursorChanged();
+    void restartBlink();
+    void keepCaretInView();
+    void pressAt(const QPoint &point);
+
+    MTextEditingController *m_controller = nullptr;
+    // Owns both documents, so that swapping them in the field never deletes one.
+    QObject m_documents;
+    QTextDocument *m_editDocument = nullptr;
+    QTextDocument *m_previewDocument = nullptr;
+    MarkupRuleObject *m_ruleObject = nullptr;
+    QFont m_font;
+    QColor m_cursorColor = Qt::black;
+    QTimer m_blink;
+    bool m_cursorVisible = true;
+    bool m_syncing = false;
+    bool m_dragging = false;
+    bool m_readOnly = false;
+    /** Watches the application's presses while the field has the focus; null otherwise. */
+    QObject *m_pressWatcher = nullptr;
+    int m_editAnchor = 0;
+    int m_editPosition = 0;
+    QAction *m_copy = nullptr;
+    QAction *m_cut = nullptr;
+    QAction *m_paste = nullptr;
+    QAction *m_selectAll = nullptr;
+};
+
+} // namespace quillbay

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace quillbay {
+
+/**
+ * The saves of one inline-markup editor's file, one at a time and in the order they were asked
+ * for, through `FileManager::saveFile`. A save asked for while one runs waits for it (only the
+ * newest waits), so an older text can never land on disk after a newer one.
+ *
+ * The queue is shared with the saves it runs and outlives the editor: text handed over when the
+ * editor closes is still written after the running save, and a failure then is shown in the
+ * window's message bar since the editor is gone.
+ */
+class MarkupSaveQueue
+{
+public:
+    /** Called with the failure's text (null on success), only while `receiver` still exists. */
+    using Done = std::function<void(const QString &failure)>;
+
+    explicit MarkupSaveQueue(QString file);
+
+    /** Saves `text` as the file's content, now or after the running save. */
+    void save(QString text, const QObject *receiver, Done done);
+    /**
+     * For an editor that is closing: writes `text` at once, synchronously and atomically through
+     * the file manager's write, or, while a save still runs, after it (in place of any waiting one).
+     */
+    void saveOnClose(QString text);
+    bool isSaving() const;
+
+    /** What the queue shares with the saves it runs. */
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace quillbay
