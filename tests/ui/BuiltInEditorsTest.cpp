@@ -35,7 +35,7 @@ private Q_SLOTS:
         QTest::newRow("code") << "script.js" << CodeEditor::staticMetaObject.className() << QString();
         QTest::newRow("notes") << "stream.ns" << NoteStreamEditor::staticMetaObject.className() << QString();
         QTest::newRow("markdown") << "note.md" << mEditor::staticMetaObject.className() << QString();
-        // Kinds whose editors come later say so plainly.
+        // Every kind has its editor now; only files of no known kind get the plain panel.
         QTest::newRow("unsupported") << "archive.zip" << QString() << "Unsupported/Unknown File Type: Unsupported";
     }
 
