@@ -387,6 +387,41 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(markdown), QByteArray("# Plan\n\n- not a note stream\n"));
     }
 
+    // The stream beside a file opened as notes is the one shown and extended, never replaced;
+    // one that cannot be read is left alone.
+    void openedAsNotesAFileWithAStreamBesideItKeepsThatStream()
+    {
+        const QString markdown = path("kept.md");
+        const QString stream = path("kept.ns");
+        writeTestFile(markdown, "# Kept\n");
+        writeTestFile(stream, "[{\"text\":\"already here\",\"icon\":\"\"}]");
+        ContentPanel panel;
+        panel.resize(700, 500);
+        panel.show();
+        panel.loadContentAs(markdown, FileType::notes);
+        auto *editor = qobject_cast<NoteStreamEditor *>(panel.currentEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->notes().size(), 1);
+        QCOMPARE(editor->notes().first().text, QStringLiteral("already here"));
+        editor->inputBar()->field()->setPlainText("added");
+        editor->_addNewItem();
+        waitForBytes(stream, "[{\"text\":\"already here\",\"icon\":\"\"},{\"text\":\"added\",\"icon\":\"\"}]");
+        QCOMPARE(readTestFile(markdown), QByteArray("# Kept\n"));
+
+        ConsoleCapture console;
+        const QString broken = path("broken.ns");
+        writeTestFile(path("broken.md"), "# Broken\n");
+        writeTestFile(broken, "[{\"text\":");
+        panel.loadContentAs(path("broken.md"), FileType::notes);
+        editor = qobject_cast<NoteStreamEditor *>(panel.currentEditor());
+        QVERIFY(editor);
+        QVERIFY(editor->isReadOnly());
+        QSignalSpy openAsText(editor, &NoteStreamEditor::openAsTextRequested);
+        QTest::mouseClick(editor->findChild<QPushButton *>("NoteStreamOpenAsText"), Qt::LeftButton);
+        QCOMPARE(openAsText.value(0).value(0).toString(), broken);
+        QCOMPARE(readTestFile(broken), QByteArray("[{\"text\":"));
+    }
+
     void leavingWithinTheDelayStillSaves()
     {
         const QString first = path("leave.ns");
@@ -404,7 +439,8 @@ private Q_SLOTS:
 
         panel.loadContent(second); // another file: the editor goes away
         QTRY_VERIFY(editor.isNull());
-        waitForBytes(first, "[{\"text\":\"typed just before leaving\",\"icon\":\"\"}]");
+        // Written as the editor went, not some time later: the next editor may read it at once.
+        QCOMPARE(readTestFile(first), QByteArray("[{\"text\":\"typed just before leaving\",\"icon\":\"\"}]"));
         QVERIFY(!QFile::exists(second));
     }
 

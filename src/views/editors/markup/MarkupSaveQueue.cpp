@@ -4,7 +4,6 @@
 #include "platform/Exception.h"
 #include "platform/Tasks.h"
 #include "services/FileManager.h"
-#include "services/files/FileOperations.h"
 
 #include <optional>
 
@@ -32,8 +31,6 @@ struct MarkupSaveQueue::State
 {
     QString file;
     bool running = false;
-    /** The text the running save writes. */
-    QString writing;
     std::optional<Request> waiting;
 };
 
@@ -68,16 +65,12 @@ void MarkupSaveQueue::save(QString text, const QObject *receiver, Done done)
 
 void MarkupSaveQueue::saveOnClose(QString text)
 {
-    if (m_state->running) {
-        // The running save may already write this very text (the focus left as the editor closed).
-        if (m_state->waiting || m_state->writing != text) {
-            m_state->waiting = Request { std::move(text), nullptr, {} };
-        }
-        return;
-    }
+    // The text on screen is newer than a save still waiting, so it takes that one's place. The
+    // file manager's immediate save waits for a save being written and makes older ones give
+    // way, so this text is on disk when the call returns, whatever runs.
+    m_state->waiting.reset();
     try {
-        FileOperations::writeTextFile(m_state->file, text);
-        Q_EMIT FileManager::instance().fileSaved(m_state->file);
+        FileManager::instance().saveFileNow(m_state->file, text);
     } catch (const std::exception &error) {
         reportLostSave(errorText(error));
     }
@@ -88,7 +81,6 @@ namespace {
 QCoro::Task<void> drain(std::shared_ptr<MarkupSaveQueue::State> state, Request request)
 {
     for (;;) {
-        state->writing = request.text;
         QString failure;
         try {
             co_await FileManager::instance().saveFile(state->file, request.text);

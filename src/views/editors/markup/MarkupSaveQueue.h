@@ -14,9 +14,8 @@ namespace quillbay {
  * for, through `FileManager::saveFile`. A save asked for while one runs waits for it (only the
  * newest waits), so an older text can never land on disk after a newer one.
  *
- * The queue is shared with the saves it runs and outlives the editor: text handed over when the
- * editor closes is still written after the running save, and a failure then is shown in the
- * window's message bar since the editor is gone.
+ * The queue is shared with the saves it runs and outlives the editor; a failure after the editor
+ * closed is shown in the window's message bar since the editor is gone.
  */
 class MarkupSaveQueue
 {
@@ -29,8 +28,8 @@ public:
     /** Saves `text` as the file's content, now or after the running save. */
     void save(QString text, const QObject *receiver, Done done);
     /**
-     * For an editor that is closing: writes `text` at once, synchronously and atomically through
-     * the file manager's write, or, while a save still runs, after it (in place of any waiting one).
+     * For an editor that is closing: writes `text` at once, in place of any waiting save, so the
+     * editor that opens the file next reads it. A save being written is waited for.
      */
     void saveOnClose(QString text);
     bool isSaving() const;

@@ -86,11 +86,11 @@ NoteStreamEditor::NoteStreamEditor(QString file, QWidget *parent)
 NoteStreamEditor::~NoteStreamEditor()
 {
     qApp->removeEventFilter(this);
-    // Leaving within the save delay writes the last change instead of dropping it. The file
-    // manager's write runs on its own, holding copies of what it writes.
+    // Leaving within the save delay writes the last change instead of dropping it, at once: the
+    // editor that opens next may read the file straight away.
     if (m_saveTimer->isActive()) {
         m_saveTimer->stop();
-        saveFile();
+        _saveFileNow();
     }
     closePicker(m_inputPicker);
     releaseStates();
@@ -146,7 +146,11 @@ void NoteStreamEditor::buildFailurePage()
     m_openAsText = new QPushButton(QStringLiteral("Open as Text"), m_failurePage);
     m_openAsText->setObjectName(QStringLiteral("NoteStreamOpenAsText"));
     m_openAsText->setCursor(Qt::PointingHandCursor);
-    connect(m_openAsText, &QPushButton::clicked, this, [this] { Q_EMIT openAsTextRequested(m_file); });
+    connect(m_openAsText, &QPushButton::clicked, this, [this] {
+        // The file that could not be read: the stream itself, also when another file was
+        // opened as notes.
+        Q_EMIT openAsTextRequested(saveTarget(m_file));
+    });
 
     auto *column = new QVBoxLayout(m_failurePage);
     column->setContentsMargins(32, 50, 32, 32);
@@ -174,7 +178,7 @@ void NoteStreamEditor::setFile(QString file)
 {
     if (m_saveTimer->isActive()) {
         m_saveTimer->stop();
-        saveFile();
+        _saveFileNow();
     }
     m_file = std::move(file);
     m_title->setText(Paths::lastSegment(m_file));
@@ -192,19 +196,24 @@ void NoteStreamEditor::loadFile()
 {
     QList<Note> notes;
     m_readFailure = QString();
+    // A file opened as notes under another kind saves into the `.ns` beside it. When that one
+    // exists already, its notes are the stream shown and extended: saving an empty stream over
+    // it would lose them.
+    const QString target = saveTarget(m_file);
+    const QString source = target != m_file && QFileInfo::exists(target) ? target : m_file;
     // A missing file is an empty stream; the first save creates it.
-    if (QFileInfo::exists(m_file)) {
+    if (QFileInfo::exists(source)) {
         try {
-            const QByteArray bytes = readWholeFile(m_file);
+            const QByteArray bytes = readWholeFile(source);
             if (!bytes.isEmpty()) {
                 notes = JsonService::instance().notesFromJson(bytes);
             }
         } catch (const std::exception &error) {
             const QString reason = errorText(error);
-            Console::log(QStringLiteral("Error loading notes from %1: %2").arg(m_file, reason));
-            // Saving would replace the file with notes that never came from it. A file opened
-            // as notes under another kind saves beside itself, so it opens as an empty stream.
-            if (saveTarget(m_file) == m_file) {
+            Console::log(QStringLiteral("Error loading notes from %1: %2").arg(source, reason));
+            // Saving would replace the file with notes that never came from it. A file of
+            // another kind, read because it has no stream beside it yet, opens as an empty one.
+            if (source == target) {
                 m_readFailure = reason;
             }
         }
@@ -216,7 +225,7 @@ void NoteStreamEditor::loadFile()
     }
     m_list->reset();
     if (isReadOnly()) {
-        m_failureHeading->setText(QStringLiteral("Could not read %1").arg(Paths::lastSegment(m_file)));
+        m_failureHeading->setText(QStringLiteral("Could not read %1").arg(Paths::lastSegment(target)));
         m_failureText->setText(
             QStringLiteral("%1\n\nThe file was left as it is. Nothing is saved to it while it cannot be "
                            "read; open it as text to see or mend it.")
@@ -351,6 +360,19 @@ void NoteStreamEditor::saveFile()
     }
     FileManager &files = FileManager::instance();
     launch(&files, files.saveFile(saveTarget(m_file), QString::fromUtf8(bytes)));
+}
+
+void NoteStreamEditor::_saveFileNow()
+{
+    if (isReadOnly()) {
+        return;
+    }
+    try {
+        FileManager::instance().saveFileNow(
+            saveTarget(m_file), QString::fromUtf8(JsonService::instance().notesToJson(m_notes)));
+    } catch (const std::exception &error) {
+        Console::log(QStringLiteral("Error saving notes: %1").arg(errorText(error)));
+    }
 }
 
 void NoteStreamEditor::setChosenIcon(const QString &icon)

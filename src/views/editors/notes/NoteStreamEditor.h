@@ -94,6 +94,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    /** Writes the notes at once; for leaving the file with a save still pending. */
+    void _saveFileNow();
     void buildHeader();
     void buildBody();
     void buildFailurePage();
