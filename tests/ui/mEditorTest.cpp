@@ -148,6 +148,21 @@ private Q_SLOTS:
         }
     }
 
+    // A long note opens at its first line, the cursor at its start.
+    void aLongNoteOpensAtItsTop()
+    {
+        QString text;
+        for (int line = 0; line < 200; ++line) {
+            text += QStringLiteral("line %1 of a long note\n").arg(line);
+        }
+        Window w(note("long.md", text.toUtf8()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QCOMPARE(w.text()->textCursor().position(), 0);
+        QCOMPARE(w.editor->controller()->selection(), (TextSelection { 0, 0 }));
+        QVERIFY(w.text()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(w.text()->verticalScrollBar()->value(), 0);
+    }
+
     void stylesWhatIsTyped()
     {
         Window w(note("typed.md", ""));

@@ -230,6 +230,17 @@ void MEditableText::rebuildEditDocument()
     forceLineHeight(m_editDocument);
     m_editDocument->setUndoRedoEnabled(true);
     applyFormats(0, m_controller->text().size());
+    // Cursors move along with text inserted where they stand, so the field's cursor would end
+    // up after the new text and the view scrolled to the bottom; it takes the controller's
+    // selection instead (the start, for a note just opened).
+    if (document() == m_editDocument) {
+        const TextSelection selection = m_controller->selection();
+        const qsizetype last = m_editDocument->characterCount() - 1;
+        QTextCursor cursor(m_editDocument);
+        cursor.setPosition(static_cast<int>(std::min(selection.baseOffset, last)));
+        cursor.setPosition(static_cast<int>(std::min(selection.extentOffset, last)), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
 }
 
 void MEditableText::rebuildPreviewDocument()
