@@ -15,6 +15,50 @@
 
 using namespace quillbay;
 
+namespace {
+
+// Holds the thread pool's only thread until `open()` (or the end of the scope), so that work handed
+// to the pool in between cannot have run yet, while work done in the call itself already has.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        m_holder = QtConcurrent::run([this] {
+            m_started.release();
+            m_gate.acquire();
+        });
+        m_started.acquire();
+    }
+    ~HeldPool()
+    {
+        open();
+        m_holder.waitForFinished();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_gate.release();
+        }
+    }
+
+private:
+    int m_threads;
+    QSemaphore m_started;
+    QSemaphore m_gate;
+    QFuture<void> m_holder;
+    bool m_opened = false;
+};
+
+} // namespace
+
 class FileManagerTest : public QObject
 {
     Q_OBJECT
@@ -267,32 +311,10 @@ private Q_SLOTS:
     {
         const QString file = Paths::join(Paths::join(workspaces(), "Saves"), "later.md");
         QVERIFY(QDir().mkpath(Paths::parentOf(file)));
-        // With the pool's one thread held, work handed to the pool cannot have run yet, while
-        // work done in the call itself already has.
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        pool->setMaxThreadCount(1);
-        QSemaphore started;
-        QSemaphore gate;
-        QFuture<void> holder = QtConcurrent::run([&started, &gate] {
-            started.release();
-            gate.acquire();
-        });
-        started.acquire();
-        bool opened = false;
-        const auto open = [&] {
-            if (!opened) {
-                opened = true;
-                gate.release();
-                holder.waitForFinished();
-                pool->setMaxThreadCount(threads);
-            }
-        };
-        const auto reopen = qScopeGuard(open);
-
+        HeldPool pool;
         QCoro::Task<void> saving = manager().saveFile(file, "written on a pool thread");
         QVERIFY(!QFileInfo::exists(file));
-        open();
+        pool.open();
         QCoro::waitFor(std::move(saving));
 
         QCOMPARE(test::readTestFile(file), QByteArray("written on a pool thread"));
@@ -303,34 +325,12 @@ private Q_SLOTS:
     {
         const QString file = Paths::join(Paths::join(workspaces(), "Saves"), "order.md");
         QVERIFY(QDir().mkpath(Paths::parentOf(file)));
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        pool->setMaxThreadCount(1);
-        QSemaphore started;
-        QSemaphore gate;
-        QFuture<void> holder = QtConcurrent::run([&started, &gate] {
-            started.release();
-            gate.acquire();
-        });
-        started.acquire();
-        bool opened = false;
-        const auto open = [&] {
-            if (!opened) {
-                opened = true;
-                gate.release();
-            }
-        };
-        const auto reopen = qScopeGuard([&] {
-            open();
-            holder.waitForFinished();
-            pool->setMaxThreadCount(threads);
-        });
-
+        HeldPool pool;
         QCoro::Task<void> earlier = manager().saveFile(file, "asked first");
         QCoro::Task<void> later = manager().saveFile(file, "asked second");
         manager().saveFileNow(file, "asked last, written at once");
         QCOMPARE(test::readTestFile(file), QByteArray("asked last, written at once"));
-        open(); // the two waiting saves run now
+        pool.open(); // the two waiting saves run now
         QCoro::waitFor(std::move(later));
         QCoro::waitFor(std::move(earlier));
 

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Tasks.h"
 #include "theme/AppTheme.h"
+#include "views/editors/EditorFileWrite.h"
 #include "views/editors/code/CodeLexers.h"
 #include "widgets/common/IconGlyph.h"
 #include "widgets/common/SnackBar.h"
@@ -472,18 +473,7 @@ void CodeEditor::_saveFile()
 
 QCoro::Task<void> CodeEditor::saveInBackground(QString file, QByteArray content)
 {
-    const auto work = [file, content] { writeFileAtomically(file, content); };
-    QString failure;
-    try {
-        co_await whileAlive(this, runInBackground(work));
-    } catch (const Exception &error) {
-        if (error.kind() == ErrorKind::Cancelled) {
-            throw;
-        }
-        failure = errorText(error);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
+    const QString failure = co_await writeEditorFile(this, file, content);
     m_saveButton->setEnabled(true);
     const QString message
         = failure.isNull() ? QStringLiteral("File saved!") : QStringLiteral("Error saving file: %1").arg(failure);
