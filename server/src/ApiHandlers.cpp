@@ -169,10 +169,14 @@ void uploadWorkspaceZip(const ApiRequest &request, SyncServer &server, const Use
         zip = file.get();
         return file;
     };
-    ReceivedForm form = receiveForm(request.connection, makeFile, server.settings().maxUploadBytes);
-    const ZipLimits limits { server.settings().maxZipEntries, server.settings().maxZipUnpackedBytes };
-    zip->finish();
-    server.content().importZip(user.repositoryId, workspace, zip->path(), limits);
+    {
+        ReceivedForm form = receiveForm(request.connection, makeFile, server.settings().maxUploadBytes);
+        const ZipLimits limits { server.settings().maxZipEntries, server.settings().maxZipUnpackedBytes };
+        zip->finish();
+        server.content().importZip(user.repositoryId, workspace, zip->path(), limits);
+    }
+    // The received ZIP is removed with its form, before the answer: a client that has its answer
+    // finds nothing of the upload left in tmp/.
     sendJson(request.connection, 200, Json { { "workspace", name } }.dump());
 }
 

@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QFileDevice>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSemaphore>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <exception>
@@ -127,6 +131,49 @@ QByteArray describeDifference(const QByteArray &expected, const QByteArray &actu
  * Use it through QUILLBAY_COMPARE_GOLDEN, which also leaves the test function.
  */
 bool compareWithGolden(const QByteArray &actual, const QString &goldenName, const char *file, int line);
+
+/**
+ * Holds the thread pool's only thread until `open()` (or the end of the scope), so that work
+ * handed to the pool in between cannot have run yet, while work done in the call itself already
+ * has. For tests of what shows while background work is still on its way.
+ */
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        m_holder = QtConcurrent::run([this] {
+            m_started.release();
+            m_gate.acquire();
+        });
+        m_started.acquire();
+    }
+    ~HeldPool()
+    {
+        open();
+        m_holder.waitForFinished();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_gate.release();
+        }
+    }
+
+private:
+    int m_threads;
+    QSemaphore m_started;
+    QSemaphore m_gate;
+    QFuture<void> m_holder;
+    bool m_opened = false;
+};
 
 /**
  * Whether file permissions stop this process: false for root and for a process whose

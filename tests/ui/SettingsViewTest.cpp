@@ -206,8 +206,8 @@ private Q_SLOTS:
         pressRow(view, 7);
         auto *page = qobject_cast<WorkspacesSettings *>(view->currentPage());
         QVERIFY(page);
-        QSignalSpy loaded(page, &WorkspacesSettings::loaded);
-        QVERIFY(loaded.wait());
+        // The measuring may have finished while the press was handled.
+        QTRY_VERIFY(!page->isLoading());
         const QString added = Paths::join(m_documents.workspacesFolder(), "added later");
         QVERIFY(QDir().mkpath(added));
         QCoro::waitFor(FileManager::instance().openAppFolder());

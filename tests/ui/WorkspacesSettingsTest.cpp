@@ -251,6 +251,8 @@ private Q_SLOTS:
     {
         QVERIFY(QDir().mkpath(local("alpha")));
         refresh();
+        // Until the pool is let go the measuring cannot have finished, however fast the machine.
+        test::HeldPool pool;
         WorkspacesSettings page;
         page.resize(900, 600);
         page.show();
@@ -259,6 +261,7 @@ private Q_SLOTS:
         QVERIFY(!page.table()->isVisible());
         QVERIFY(page.folders().isEmpty());
         QSignalSpy loaded(&page, &WorkspacesSettings::loaded);
+        pool.open();
         QVERIFY(loaded.wait());
         QVERIFY(!page.isLoading());
         QVERIFY(!page.loadingIndicator()->isVisible());
@@ -366,8 +369,8 @@ private Q_SLOTS:
         row->addWidget(page, 1);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QSignalSpy loaded(page, &WorkspacesSettings::loaded);
-        QVERIFY(loaded.wait());
+        // Waiting for the window may already have let the measuring finish.
+        QTRY_VERIFY(!page->isLoading());
         const auto railFolders = [rail] {
             QStringList folders;
             for (WorkspaceButton *button : rail->buttonList()->workspaceButtons()) {
@@ -417,14 +420,17 @@ private Q_SLOTS:
         }
         refresh();
         ConsoleCapture console;
-        auto closed = std::make_unique<WorkspacesSettings>();
-        QVERIFY(closed->isLoading());
+        std::unique_ptr<WorkspacesSettings> closed;
+        {
+            test::HeldPool pool; // so the closed page is still measuring when it goes
+            closed = std::make_unique<WorkspacesSettings>();
+            QVERIFY(closed->isLoading());
+        }
         WorkspacesSettings kept;
-        QSignalSpy loaded(&kept, &WorkspacesSettings::loaded);
         closed.reset();
         // The kept page measures every folder after the closed page's first measurement was
         // handed back, so by its end the closed page's task has resumed and stopped.
-        QVERIFY(loaded.wait());
+        QTRY_VERIFY(!kept.isLoading());
         QCOMPARE(kept.folders().size(), FileManager::instance().localWorkspaceFolders().size());
         QVERIFY(console.linesStartingWith("Unhandled error").isEmpty());
     }

@@ -15,50 +15,6 @@
 
 using namespace quillbay;
 
-namespace {
-
-// Holds the thread pool's only thread until `open()` (or the end of the scope), so that work handed
-// to the pool in between cannot have run yet, while work done in the call itself already has.
-class HeldPool
-{
-public:
-    HeldPool()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        m_holder = QtConcurrent::run([this] {
-            m_started.release();
-            m_gate.acquire();
-        });
-        m_started.acquire();
-    }
-    ~HeldPool()
-    {
-        open();
-        m_holder.waitForFinished();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
-    }
-    HeldPool(const HeldPool &) = delete;
-    HeldPool &operator=(const HeldPool &) = delete;
-
-    void open()
-    {
-        if (!m_opened) {
-            m_opened = true;
-            m_gate.release();
-        }
-    }
-
-private:
-    int m_threads;
-    QSemaphore m_started;
-    QSemaphore m_gate;
-    QFuture<void> m_holder;
-    bool m_opened = false;
-};
-
-} // namespace
-
 class FileManagerTest : public QObject
 {
     Q_OBJECT
@@ -311,7 +267,7 @@ private Q_SLOTS:
     {
         const QString file = Paths::join(Paths::join(workspaces(), "Saves"), "later.md");
         QVERIFY(QDir().mkpath(Paths::parentOf(file)));
-        HeldPool pool;
+        test::HeldPool pool;
         QCoro::Task<void> saving = manager().saveFile(file, "written on a pool thread");
         QVERIFY(!QFileInfo::exists(file));
         pool.open();
@@ -325,7 +281,7 @@ private Q_SLOTS:
     {
         const QString file = Paths::join(Paths::join(workspaces(), "Saves"), "order.md");
         QVERIFY(QDir().mkpath(Paths::parentOf(file)));
-        HeldPool pool;
+        test::HeldPool pool;
         QCoro::Task<void> earlier = manager().saveFile(file, "asked first");
         QCoro::Task<void> later = manager().saveFile(file, "asked second");
         manager().saveFileNow(file, "asked last, written at once");
