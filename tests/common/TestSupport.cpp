@@ -5,6 +5,7 @@
 #include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -240,6 +241,15 @@ bool permissionsAreEnforced()
 {
     static const bool enforced = probePermissions();
     return enforced;
+}
+
+bool waitForSignals(QSignalSpy &spy, int count, int timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (spy.count() < count && !deadline.hasExpired()) {
+        spy.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return spy.count() >= count;
 }
 
 } // namespace quillbay::test

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -174,6 +175,14 @@ private:
     QFuture<void> m_holder;
     bool m_opened = false;
 };
+
+/**
+ * Whether `spy` has caught `count` emissions, waiting up to `timeout` milliseconds for the rest.
+ * Work that is already done when it is awaited finishes inside the call that started it, so on a
+ * busy machine the signal may come before any wait; `QSignalSpy::wait` alone would wait for one
+ * more.
+ */
+bool waitForSignals(QSignalSpy &spy, int count = 1, int timeout = 5000);
 
 /**
  * Whether file permissions stop this process: false for root and for a process whose

@@ -422,7 +422,7 @@ private Q_SLOTS:
         screenshot(*editor, "formatting");
 
         QTest::mouseClick(formatButton(*editor), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(waitForSignals(finished));
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Formatting cancelled"));
         QCOMPARE(finished.first().at(0).toBool(), false);
         QVERIFY(!editor->isFormatting());
@@ -506,7 +506,7 @@ private Q_SLOTS:
         editor->textController()->setText("puts 'größer'\n");
         QSignalSpy saved(editor.get(), &CodeEditor::saveFinished);
         QTest::mouseClick(saveButton(*editor), Qt::LeftButton);
-        QVERIFY(saved.wait(5000));
+        QVERIFY(waitForSignals(saved));
         QCOMPARE(saved.first().at(1).toString(), QStringLiteral("File saved!"));
         QCOMPARE(readTestFile(m_dir.filePath("save.rb")), QStringLiteral("puts 'größer'\n").toUtf8());
         QCOMPARE(snackBar(*editor)->duration(), 4000);
@@ -525,7 +525,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).removeRecursively());
         QSignalSpy saved(&editor, &CodeEditor::saveFinished);
         editor._saveFile();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(waitForSignals(saved));
         const QString message = saved.first().at(1).toString();
         QVERIFY2(message.startsWith("Error saving file: Exception: "), qPrintable(message));
         QCOMPARE(editor.textController()->text(), QStringLiteral("select 1;"));

@@ -88,7 +88,7 @@ inline bool clickSave(MarkdownEditor &editor)
 {
     QSignalSpy finished(&editor, &MarkdownEditor::saveFinished);
     QTest::mouseClick(headerButton(editor, "MarkdownEditorSave"), Qt::LeftButton);
-    return finished.wait(5000);
+    return waitForSignals(finished);
 }
 
 /** A temporary folder for the files a test opens. */

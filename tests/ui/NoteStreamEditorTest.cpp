@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(file), QByteArray());
         QVERIFY(editor->hasPendingSave());
 
-        QVERIFY(saved.wait(5000));
+        QVERIFY(waitForSignals(saved));
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved.first().first().toString(), file);
         QCOMPARE(readTestFile(file),

@@ -30,7 +30,7 @@ private:
     {
         QSignalSpy finished(&editor, &TxtEditor::saveFinished);
         QTest::mouseClick(saveButton(editor), Qt::LeftButton);
-        if (!finished.wait(5000)) {
+        if (!waitForSignals(finished)) {
             return nullptr;
         }
         return editor.window()->findChild<SnackBar *>("TxtEditorSnackBar");

@@ -4,8 +4,8 @@
 #include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
-#include "views/editors/notes/NoteStreamEditor.h"
 #include "views/editors/markup/mEditor.h"
+#include "views/editors/notes/NoteStreamEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
