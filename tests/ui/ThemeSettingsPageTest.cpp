@@ -178,6 +178,56 @@ private Q_SLOTS:
         QCOMPARE(themes().loadTheme("Dark"), stored);
     }
 
+    void aDragInTheColourDialogReachesTheWindowCoalesced_data()
+    {
+        QTest::addColumn<bool>("okAtOnce");
+        QTest::newRow("dialog left open") << false;
+        QTest::newRow("OK straight after the drag") << true;
+    }
+    void aDragInTheColourDialogReachesTheWindowCoalesced()
+    {
+        QFETCH(bool, okAtOnce);
+        const ThemeModel stored = themes().loadTheme("Dark");
+        QVERIFY(openEditor("Dark"));
+        click(m_page->editor()->rowLabelled("Background")->swatch());
+        auto *dialog = openDialog<ColorPickerDialog>(m_window.get());
+        QVERIFY(dialog);
+        SaturationValueArea *area = dialog->picker()->area();
+        QSignalSpy applied(&themes(), &ThemeService::currentThemeChanged);
+
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 140));
+        const Argb first = dialog->picker()->color().rgba();
+        for (int x = 40; x < 300; x += 40) {
+            QTest::mouseMove(area, QPoint(x, 140 - x / 3));
+        }
+        const Argb last = dialog->picker()->color().rgba();
+        QVERIFY(last != first);
+        // The editor follows every move; the window, and with it the configuration, only the first.
+        QCOMPARE(field("Background")->text(), ThemeColors::toText(last));
+        QCOMPARE(m_page->workingCopy()->background, last);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(m_window->theme().background, first);
+
+        if (okAtOnce) {
+            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(280, 47));
+            click(dialog->confirmButton());
+            QCOMPARE(applied.count(), 2);
+        }
+        QTRY_COMPARE(m_window->theme().background, last);
+        QCOMPARE(themes().currentTheme().background, last);
+        QCOMPARE(applied.count(), 2);
+        QCOMPARE(AppConfigService::instance().getConfig().selectedTheme, QString("Dark"));
+        QCOMPARE(themes().loadTheme("Dark"), stored);
+        if (!okAtOnce) {
+            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(280, 47));
+            click(dialog->cancelButton());
+            QCOMPARE(m_window->theme().background, stored.background);
+            // Nothing gathered before Cancel turns up after it.
+            QTRY_VERIFY(!openDialog<ColorPickerDialog>(m_window.get()));
+            QCOMPARE(themes().currentTheme().background, stored.background);
+        }
+    }
+
     void saveWritesTheWorkingCopy()
     {
         saveCopy("Dark", "Mine");
