@@ -48,6 +48,49 @@ private Q_SLOTS:
         QCOMPARE(field("Background")->placeholderText(), QString("#AARRGGBB"));
     }
 
+    void theSelectedRowDrawsInTheColourMeantForItsFill_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::newRow("Dark") << "Dark";
+        QTest::newRow("Light") << "Light";
+    }
+    void theSelectedRowDrawsInTheColourMeantForItsFill()
+    {
+        QFETCH(QString, current);
+        // The most opaque pixel of an icon: the colour it is drawn in.
+        const auto ink = [](const QToolButton *button) {
+            const QImage image = button->icon().pixmap(button->iconSize()).toImage();
+            QColor strongest(Qt::transparent);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y).alpha() > strongest.alpha()) {
+                        strongest = image.pixelColor(x, y);
+                    }
+                }
+            }
+            return strongest.rgb();
+        };
+        saveCopy("Dark", "Mine");
+        themes().setCurrentTheme(themes().loadTheme(current));
+        rebuildPage();
+        const ThemePageLook look = ThemePageLook::current();
+        QVERIFY(look.onPrimary.rgb() != look.iconColor.rgb());
+        for (ThemeListRow *row : m_page->rows()) {
+            const bool selected = row->name() == current;
+            const QColor expected = selected ? look.onPrimary : look.iconColor;
+            QCOMPARE(ink(row->editButton()), expected.rgb());
+            if (row->name() == "Mine") {
+                QCOMPARE(ink(row->deleteButton()), expected.rgb());
+            }
+            const QColor text = selected ? look.onPrimary : look.textPrimary;
+            QCOMPARE(row->findChild<QLabel *>("ThemeName")->palette().color(QPalette::WindowText).rgb(), text.rgb());
+        }
+        // Choosing another row moves the colours with the fill.
+        click(m_page->rowFor("Mine"));
+        QTRY_COMPARE(ink(m_page->rowFor("Mine")->editButton()), ThemePageLook::current().onPrimary.rgb());
+        QCOMPARE(ink(m_page->rowFor(current)->editButton()), ThemePageLook::current().iconColor.rgb());
+    }
+
     void typingBlackIntoBackgroundChangesTheWindowAndCloseRestores()
     {
         const ThemeModel stored = themes().loadTheme("Dark");
