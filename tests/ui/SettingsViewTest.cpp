@@ -11,6 +11,9 @@
 #include "views/settings/SettingsResizeHandle.h"
 #include "views/settings/SettingsSectionList.h"
 #include "views/settings/SettingsTabBar.h"
+#include "views/settings/theme/ColorRow.h"
+#include "views/settings/theme/ThemeEditor.h"
+#include "views/settings/theme/ThemeListRow.h"
 #include "views/settings/theme/ThemeSettingsPage.h"
 #include "views/settings/workspaces/WorkspacesSettings.h"
 #include "views/sideRail/BottomButtonList.h"
@@ -20,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPointer>
 #include <QTableWidget>
 #include <QtTest>
@@ -182,6 +187,47 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(page->isVisible());
         QVERIFY(page->availableThemes().contains(QStringLiteral("Light")));
+    }
+
+    void leavingTheThemeEditorUndoesUnsavedColours_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::newRow("click outside") << "outside";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("another section") << "section";
+    }
+    void leavingTheThemeEditorUndoesUnsavedColours()
+    {
+        QFETCH(QString, leaving);
+        ThemeService &themes = ThemeService::instance();
+        themes.setCurrentTheme(themes.loadTheme("Dark"));
+        const ThemeModel stored = themes.loadTheme("Dark");
+        QPointer<SettingsView> view = openFromTheGear();
+        QVERIFY(view);
+        pressRow(view, 2);
+        auto *page = qobject_cast<ThemeSettingsPage *>(view->currentPage());
+        QVERIFY(page);
+        QTest::mouseClick(page->rowFor("Dark")->editButton(), Qt::LeftButton);
+        QVERIFY(page->editor());
+        QLineEdit *background = page->editor()->rowLabelled("Background")->field();
+        background->selectAll();
+        QTest::keyClicks(background, "#ff000000");
+        QCOMPARE(m_window->theme().background, 0xFF000000u);
+
+        QPointer<QWidget> left = page;
+        if (leaving == "outside") {
+            QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
+            QTRY_VERIFY(!view);
+        } else if (leaving == "Escape") {
+            QTest::keyClick(view, Qt::Key_Escape);
+            QTRY_VERIFY(!view);
+        } else {
+            pressRow(view, 0);
+            QTRY_VERIFY(!left);
+        }
+        QCOMPARE(themes.currentTheme(), stored);
+        QCOMPARE(m_window->theme(), stored);
+        QCOMPARE(themes.loadTheme("Dark"), stored);
     }
 
     void placeholderSpacing()

@@ -48,6 +48,49 @@ private Q_SLOTS:
         QCOMPARE(field("Background")->placeholderText(), QString("#AARRGGBB"));
     }
 
+    void theSelectedRowDrawsInTheColourMeantForItsFill_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::newRow("Dark") << "Dark";
+        QTest::newRow("Light") << "Light";
+    }
+    void theSelectedRowDrawsInTheColourMeantForItsFill()
+    {
+        QFETCH(QString, current);
+        // The most opaque pixel of an icon: the colour it is drawn in.
+        const auto ink = [](const QToolButton *button) {
+            const QImage image = button->icon().pixmap(button->iconSize()).toImage();
+            QColor strongest(Qt::transparent);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y).alpha() > strongest.alpha()) {
+                        strongest = image.pixelColor(x, y);
+                    }
+                }
+            }
+            return strongest.rgb();
+        };
+        saveCopy("Dark", "Mine");
+        themes().setCurrentTheme(themes().loadTheme(current));
+        rebuildPage();
+        const ThemePageLook look = ThemePageLook::current();
+        QVERIFY(look.onPrimary.rgb() != look.iconColor.rgb());
+        for (ThemeListRow *row : m_page->rows()) {
+            const bool selected = row->name() == current;
+            const QColor expected = selected ? look.onPrimary : look.iconColor;
+            QCOMPARE(ink(row->editButton()), expected.rgb());
+            if (row->name() == "Mine") {
+                QCOMPARE(ink(row->deleteButton()), expected.rgb());
+            }
+            const QColor text = selected ? look.onPrimary : look.textPrimary;
+            QCOMPARE(row->findChild<QLabel *>("ThemeName")->palette().color(QPalette::WindowText).rgb(), text.rgb());
+        }
+        // Choosing another row moves the colours with the fill.
+        click(m_page->rowFor("Mine"));
+        QTRY_COMPARE(ink(m_page->rowFor("Mine")->editButton()), ThemePageLook::current().onPrimary.rgb());
+        QCOMPARE(ink(m_page->rowFor(current)->editButton()), ThemePageLook::current().iconColor.rgb());
+    }
+
     void typingBlackIntoBackgroundChangesTheWindowAndCloseRestores()
     {
         const ThemeModel stored = themes().loadTheme("Dark");
@@ -176,6 +219,56 @@ private Q_SLOTS:
         QCOMPARE(m_page->workingCopy()->background, kept ? picked : stored.background);
         QCOMPARE(field("Background")->text(), kept ? ThemeColors::toText(picked) : QString("#ff"));
         QCOMPARE(themes().loadTheme("Dark"), stored);
+    }
+
+    void aDragInTheColourDialogReachesTheWindowCoalesced_data()
+    {
+        QTest::addColumn<bool>("okAtOnce");
+        QTest::newRow("dialog left open") << false;
+        QTest::newRow("OK straight after the drag") << true;
+    }
+    void aDragInTheColourDialogReachesTheWindowCoalesced()
+    {
+        QFETCH(bool, okAtOnce);
+        const ThemeModel stored = themes().loadTheme("Dark");
+        QVERIFY(openEditor("Dark"));
+        click(m_page->editor()->rowLabelled("Background")->swatch());
+        auto *dialog = openDialog<ColorPickerDialog>(m_window.get());
+        QVERIFY(dialog);
+        SaturationValueArea *area = dialog->picker()->area();
+        QSignalSpy applied(&themes(), &ThemeService::currentThemeChanged);
+
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 140));
+        const Argb first = dialog->picker()->color().rgba();
+        for (int x = 40; x < 300; x += 40) {
+            QTest::mouseMove(area, QPoint(x, 140 - x / 3));
+        }
+        const Argb last = dialog->picker()->color().rgba();
+        QVERIFY(last != first);
+        // The editor follows every move; the window, and with it the configuration, only the first.
+        QCOMPARE(field("Background")->text(), ThemeColors::toText(last));
+        QCOMPARE(m_page->workingCopy()->background, last);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(m_window->theme().background, first);
+
+        if (okAtOnce) {
+            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(280, 47));
+            click(dialog->confirmButton());
+            QCOMPARE(applied.count(), 2);
+        }
+        QTRY_COMPARE(m_window->theme().background, last);
+        QCOMPARE(themes().currentTheme().background, last);
+        QCOMPARE(applied.count(), 2);
+        QCOMPARE(AppConfigService::instance().getConfig().selectedTheme, QString("Dark"));
+        QCOMPARE(themes().loadTheme("Dark"), stored);
+        if (!okAtOnce) {
+            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(280, 47));
+            click(dialog->cancelButton());
+            QCOMPARE(m_window->theme().background, stored.background);
+            // Nothing gathered before Cancel turns up after it.
+            QTRY_VERIFY(!openDialog<ColorPickerDialog>(m_window.get()));
+            QCOMPARE(themes().currentTheme().background, stored.background);
+        }
     }
 
     void saveWritesTheWorkingCopy()

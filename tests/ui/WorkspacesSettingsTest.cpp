@@ -405,6 +405,32 @@ private Q_SLOTS:
         QVERIFY(!page->configSwitch()->isChecked());
     }
 
+    void aSwitchValueThatCannotBeStoredIsTakenBack()
+    {
+        AppConfigService::instance().setShowConfigFiles(false);
+        WorkspacesSettings page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QString configFile = AppConfigService::instance().configFilePath();
+        // A folder where the configuration file belongs: it can be neither read nor replaced.
+        QVERIFY(QFile::remove(configFile));
+        QVERIFY(QDir().mkpath(configFile));
+        const auto restore = qScopeGuard([configFile] {
+            QDir(configFile).removeRecursively();
+            AppConfigService::instance().saveConfig(AppConfig());
+        });
+        ConsoleCapture console;
+        MessageCapture messages;
+
+        QTest::mouseClick(page.configSwitch(), Qt::LeftButton);
+        QVERIFY(!page.configSwitch()->isChecked());
+        QVERIFY(!page.showConfigFiles());
+        QCOMPARE(console.linesStartingWith("Error saving showConfigFiles: ").size(), 1);
+        QVERIFY(messages.last().isError);
+        QVERIFY(messages.last().text.startsWith("Failed to save the setting: Exception: "));
+        QVERIFY(QFileInfo(configFile).isDir());
+    }
+
     void theSwitchStartsFromTheConfiguration()
     {
         AppConfigService::instance().setShowConfigFiles(true);

@@ -145,7 +145,8 @@ void SettingsView::select(int index)
     m_tabs->setSelectedIndex(index);
     m_list->viewport()->update();
     if (m_page) {
-        m_page->hide();
+        // Closed rather than only hidden, so a page can drop what it has not saved.
+        m_page->close();
         m_page->deleteLater();
     }
     m_page = sections.at(index).createPage(m_pageHost);
@@ -245,6 +246,9 @@ void SettingsView::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
+        if (m_page) {
+            m_page->close();
+        }
         Q_EMIT closed();
     }
     event->accept();

@@ -87,26 +87,41 @@ void ThemeListRow::showState()
     m_cancel->setVisible(m_editing);
     m_edit->setVisible(!m_editing);
     m_delete->setVisible(!m_editing && isDeletable(m_name));
+    applyInk();
     update();
 }
 
 void ThemeListRow::applyLook(const ThemePageLook &look)
 {
     m_look = look;
-    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(cssColor(look.textPrimary)));
-    // A ring in the text colour, with a dot when on: readable on the plain and the accent fill.
-    const QString ring = cssColor(look.textPrimary);
+    m_inkApplied = false;
+    m_save->setIcon(glyphIcon(QStringLiteral("check"), QColor::fromRgba(ThemePageLook::saveGreen), kIconSize));
+    m_cancel->setIcon(glyphIcon(QStringLiteral("close"), QColor::fromRgba(ThemePageLook::cancelRed), kIconSize));
+    showState();
+}
+
+void ThemeListRow::applyInk()
+{
+    // Restyled only when the look or the selection changes: a live colour edit redraws every row.
+    if (!m_look.primary.isValid() || (m_inkApplied && m_inkSelected == m_selected)) {
+        return;
+    }
+    m_inkApplied = true;
+    m_inkSelected = m_selected;
+    // The selected row lies on the primary colour, which in the built-in themes is nearly the
+    // icon colour: there the name, the ring and the icons take the colour meant for that fill.
+    const QColor text = m_selected ? m_look.onPrimary : m_look.textPrimary;
+    const QColor icons = m_selected ? m_look.onPrimary : m_look.iconColor;
+    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(cssColor(text)));
+    // A ring with a dot when on.
     m_radio->setStyleSheet(
         QStringLiteral("QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px; border: 2px solid %1;"
                        " background: transparent; }"
                        "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5,"
                        " fx: 0.5, fy: 0.5, stop: 0 %1, stop: 0.55 %1, stop: 0.65 transparent, stop: 1 transparent); }")
-            .arg(ring));
-    m_edit->setIcon(glyphIcon(QStringLiteral("edit"), look.iconColor, kIconSize));
-    m_delete->setIcon(glyphIcon(QStringLiteral("delete"), look.iconColor, kIconSize));
-    m_save->setIcon(glyphIcon(QStringLiteral("check"), QColor::fromRgba(ThemePageLook::saveGreen), kIconSize));
-    m_cancel->setIcon(glyphIcon(QStringLiteral("close"), QColor::fromRgba(ThemePageLook::cancelRed), kIconSize));
-    showState();
+            .arg(cssColor(text)));
+    m_edit->setIcon(glyphIcon(QStringLiteral("edit"), icons, kIconSize));
+    m_delete->setIcon(glyphIcon(QStringLiteral("delete"), icons, kIconSize));
 }
 
 void ThemeListRow::paintEvent(QPaintEvent *)

@@ -52,11 +52,14 @@ protected:
 private:
     QToolButton *iconButton(const QString &objectName, const QString &tip);
     void showState();
+    void applyInk();
 
     QString m_name;
     bool m_selected = false;
     bool m_editing = false;
     ThemePageLook m_look;
+    bool m_inkApplied = false;
+    bool m_inkSelected = false;
     QRadioButton *m_radio = nullptr;
     QLabel *m_label = nullptr;
     QToolButton *m_edit = nullptr;

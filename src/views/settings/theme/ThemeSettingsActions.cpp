@@ -13,6 +13,8 @@
 #include "views/settings/theme/ThemeQuestionDialog.h"
 #include "views/sideRail/FilePickers.h"
 
+#include <QTimer>
+
 namespace quillbay {
 
 namespace {
@@ -35,6 +37,9 @@ std::optional<ThemeModel> loadStored(const QString &name)
 
 bool ThemeSettingsPage::makeCurrent(const ThemeModel &model)
 {
+    // Whatever is made current now supersedes a picked colour still waiting to be handed on.
+    m_livePending = false;
+    m_liveApply->stop();
     try {
         ThemeService::instance().setCurrentTheme(model);
         return true;

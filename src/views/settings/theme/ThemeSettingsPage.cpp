@@ -11,11 +11,13 @@
 #include "widgets/colorPicker/ColorPickerDialog.h"
 #include "widgets/common/IconGlyph.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillbay {
@@ -25,6 +27,12 @@ ThemeSettingsPage::ThemeSettingsPage(QWidget *parent)
     , m_pickers(std::make_shared<DesktopFilePickers>())
 {
     setObjectName(QStringLiteral("ThemeSettingsPage"));
+    // Every colour the store takes is written to the configuration and fades the whole window
+    // over; a drag in the colour dialog gives one per mouse move, far more than either needs.
+    m_liveApply = new QTimer(this);
+    m_liveApply->setSingleShot(true);
+    m_liveApply->setInterval(liveApplyIntervalMs);
+    connect(m_liveApply, &QTimer::timeout, this, &ThemeSettingsPage::applyPendingLive);
     buildFrame();
     connect(&ThemeService::instance(), &ThemeService::currentThemeChanged, this, &ThemeSettingsPage::applyLook);
     applyLook();
@@ -37,6 +45,14 @@ ThemeSettingsPage::~ThemeSettingsPage()
     if (m_colorDialog) {
         disconnect(m_colorDialog, nullptr, this, nullptr);
     }
+}
+
+void ThemeSettingsPage::closeEvent(QCloseEvent *event)
+{
+    // Live colours nobody saved would otherwise stay on the window with no editor left to keep
+    // or undo them; the close icon's undo brings back what is stored.
+    _cancelEdit();
+    QWidget::closeEvent(event);
 }
 
 void ThemeSettingsPage::setFilePickers(std::shared_ptr<FilePickers> pickers)
@@ -186,9 +202,12 @@ void ThemeSettingsPage::openColorDialog(const QString &key)
     const QString originalText = row->field()->text();
     m_colorDialog = ColorPickerDialog::show(this, QColor::fromRgba(*original));
     connect(m_colorDialog, &ColorPickerDialog::colorChanged, this,
-        [this, key](const QColor &color) { _updateThemeColor(key, color.rgba()); });
+        [this, key](const QColor &color) { pickColor(key, color.rgba()); });
     connect(m_colorDialog, &ColorPickerDialog::finished, this, [this, key, original, originalText](bool kept) {
         if (kept) {
+            // The last colour of a drag reaches the window even when the dialog closes first.
+            applyPendingLive();
+            m_liveApply->stop();
             return;
         }
         _updateThemeColor(key, *original);
@@ -197,6 +216,33 @@ void ThemeSettingsPage::openColorDialog(const QString &key)
             shown->field()->setText(originalText);
         }
     });
+}
+
+void ThemeSettingsPage::pickColor(const QString &key, Argb color)
+{
+    if (!m_workingCopy) {
+        return;
+    }
+    m_workingCopy = ThemeColors::withColor(*m_workingCopy, key, color);
+    redraw();
+    // The first colour goes to the window at once; those that follow within the interval are
+    // gathered, and only the latest is handed on when it ends.
+    if (m_liveApply->isActive()) {
+        m_livePending = true;
+        return;
+    }
+    makeCurrent(*m_workingCopy);
+    m_liveApply->start();
+}
+
+void ThemeSettingsPage::applyPendingLive()
+{
+    if (!m_livePending || !m_workingCopy) {
+        return;
+    }
+    makeCurrent(*m_workingCopy);
+    // Still dragging, perhaps: keep gathering.
+    m_liveApply->start();
 }
 
 } // namespace quillbay

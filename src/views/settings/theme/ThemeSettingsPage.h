@@ -14,6 +14,7 @@ class QLabel;
 class QFrame;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace quillbay {
@@ -55,6 +56,13 @@ public:
     ThemeEditor *editor() const { return m_editor; }
     QPushButton *createButton() const { return m_create; }
 
+    /** How often, at most, a drag in the colour dialog hands its colour to the whole window. */
+    static constexpr int liveApplyIntervalMs = 100;
+
+protected:
+    /** Leaving the page (another section, or the settings closing) undoes unsaved edits. */
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void _loadThemes();
     QCoro::Task<void> _createNewTheme();
@@ -78,6 +86,9 @@ private:
     void closeEditor();
     /** Makes the model the store's current theme; false (logged) when that failed. */
     bool makeCurrent(const ThemeModel &model);
+    /** A colour from the picker: shown in the editor at once, handed to the store coalesced. */
+    void pickColor(const QString &key, Argb color);
+    void applyPendingLive();
 
     std::shared_ptr<FilePickers> m_pickers;
     QStringList m_availableThemes;
@@ -93,6 +104,8 @@ private:
     QList<ThemeListRow *> m_rows;
     ThemeEditor *m_editor = nullptr;
     QPointer<ColorPickerDialog> m_colorDialog;
+    QTimer *m_liveApply = nullptr;
+    bool m_livePending = false;
 };
 
 } // namespace quillbay

@@ -1,5 +1,7 @@
 #include "views/settings/workspaces/WorkspacesSettings.h"
 
+#include "platform/Console.h"
+#include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/ServiceLocator.h"
 #include "platform/Tasks.h"
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -175,11 +178,21 @@ void WorkspacesSettings::_updateShowConfigFiles(std::optional<bool> value)
     if (!value) {
         return;
     }
+    try {
+        AppConfigService::instance().setShowConfigFiles(*value);
+    } catch (const std::exception &error) {
+        // The switch goes back to what is stored, so it never shows a value the rail does not use.
+        Console::log(QStringLiteral("Error saving showConfigFiles: %1").arg(errorText(error)));
+        FileManager::showSnackBar(QStringLiteral("Failed to save the setting: %1").arg(errorText(error)), true);
+        const QSignalBlocker blocker(m_switch);
+        m_switch->setChecked(m_showConfigFiles);
+        return;
+    }
     m_showConfigFiles = *value;
     if (m_switch->isChecked() != *value) {
+        const QSignalBlocker blocker(m_switch);
         m_switch->setChecked(*value);
     }
-    AppConfigService::instance().setShowConfigFiles(*value);
     if (ServiceLocator::isRegistered<SideRailButtonList>()) {
         SideRailButtonList *rail = ServiceLocator::get<SideRailButtonList>();
         if (rail->isVisible()) {
