@@ -342,6 +342,38 @@ private Q_SLOTS:
         QTRY_COMPARE(editor->notes(), (QList<Note> { { "plain", "" } }));
     }
 
+    // Opened with the pointer over the card, the picker takes the pointer from the card: the
+    // button it opened at must stay where the picker can find it, and go once it closes.
+    void cardPickerOpensAtTheHoveredButton()
+    {
+        const QString file = path("hover-icon.ns");
+        writeTestFile(file, "[{\"text\":\"hovered\",\"icon\":\"\"}]");
+        auto editor = open(file);
+        NoteItem *card = editor->list()->cardAt(0);
+        auto *textArea = card->findChild<QWidget *>("NoteItemTextArea");
+        QVERIFY(textArea);
+        QEnterEvent enter(
+            QPointF(10, 10), textArea->mapTo(editor.get(), QPointF(10, 10)), textArea->mapToGlobal(QPointF(10, 10)));
+        QCoreApplication::sendEvent(textArea, &enter);
+        QVERIFY(card->pickerButton()->isVisible());
+        QVERIFY(!card->textField()->hasFocus());
+
+        QTest::mouseClick(card->pickerButton(), Qt::LeftButton);
+        EmojiSelectionOverlay *picker = editor->cardPicker(0);
+        QVERIFY(picker);
+        // What the window does when the picker's layer appears under the pointer.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(textArea, &leave);
+        QTRY_VERIFY(picker->isPlaced());
+        QVERIFY(picker->panel()->isVisible());
+        QVERIFY(card->pickerButton()->isVisible());
+
+        choose(picker, kMemo);
+        QTRY_VERIFY(!editor->cardPicker(0));
+        QCOMPARE(editor->notes(), (QList<Note> { { "hovered", kMemo } }));
+        QTRY_VERIFY(!card->pickerButton()->isVisible());
+    }
+
     void saveTargetKeepsOtherFilesUntouched_data()
     {
         QTest::addColumn<QString>("file");
