@@ -12,6 +12,7 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerjson.h>
 #include <Qsci/qscilexerpython.h>
+#include <Qsci/qscilexeryaml.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
@@ -293,6 +294,9 @@ private Q_SLOTS:
         QTest::newRow("python comment") << CodeGrammar::Python << int(QsciLexerPython::Comment) << QRgb(0xFF75715E);
         QTest::newRow("json number") << CodeGrammar::JSON << int(QsciLexerJSON::Number) << QRgb(0xFFAE81FF);
         QTest::newRow("json property") << CodeGrammar::JSON << int(QsciLexerJSON::Property) << QRgb(0xFF66D9EF);
+        QTest::newRow("json literal") << CodeGrammar::JSON << int(QsciLexerJSON::Keyword) << QRgb(0xFFAE81FF);
+        QTest::newRow("json-ld keyword") << CodeGrammar::JSON << int(QsciLexerJSON::KeywordLD) << QRgb(0xFFF92672);
+        QTest::newRow("yaml literal") << CodeGrammar::YAML << int(QsciLexerYAML::Keyword) << QRgb(0xFFAE81FF);
         QTest::newRow("html attribute") << CodeGrammar::HTMLTemplates << int(QsciLexerHTML::Attribute)
                                         << QRgb(0xFF66D9EF);
         QTest::newRow("html tag") << CodeGrammar::HTMLTemplates << int(QsciLexerHTML::Tag) << QRgb(0xFFF92672);
