@@ -18,6 +18,7 @@
 #include "widgets/emoji/EmojiGrid.h"
 #include "widgets/emoji/EmojiSelectionOverlay.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -630,6 +631,49 @@ private Q_SLOTS:
         QCOMPARE(list->cardAt(1)->textField()->toPlainText(), QStringLiteral("note 1"));
         QVERIFY(list->cardCount() <= cards + 2);
         QCOMPARE(list->contentHeight(), list->rowTop(5000) + list->rowHeight(5000));
+    }
+
+    // The wheel scrolls the cards under a pointer that does not move: the end buttons go with the
+    // pointer to the card now under it, not with the card it was over.
+    void scrollingMovesTheHoverToTheCardUnderThePointer()
+    {
+        const QString file = path("scroll-hover.ns");
+        QByteArray json = "[";
+        for (int i = 0; i < 40; ++i) {
+            json += QStringLiteral("%1{\"text\":\"note %2\",\"icon\":\"\"}").arg(i ? "," : "").arg(i).toUtf8();
+        }
+        writeTestFile(file, json + "]");
+        auto editor = open(file);
+        NoteListView *list = editor->list();
+        QScrollBar *bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        bar->setValue(0);
+
+        NoteItem *hovered = list->cardAt(2);
+        QVERIFY(hovered);
+        auto *textArea = hovered->findChild<QWidget *>("NoteItemTextArea");
+        const QPoint inside = textArea->rect().center();
+        QCursor::setPos(textArea->mapToGlobal(inside));
+        QTRY_COMPARE(QApplication::widgetAt(QCursor::pos()), hovered->textField()->viewport());
+        QEnterEvent enter(inside, textArea->mapTo(editor.get(), inside), textArea->mapToGlobal(inside));
+        QCoreApplication::sendEvent(textArea, &enter);
+        QVERIFY(hovered->showsEndButtons());
+
+        bar->setValue(list->rowTop(3));
+        const QWidget *under = QApplication::widgetAt(QCursor::pos());
+        QVERIFY(under);
+        int shown = 0;
+        for (int row = 0; row < 40; ++row) {
+            NoteItem *card = list->cardAt(row);
+            if (!card || !card->isVisible()) {
+                continue;
+            }
+            const bool underPointer = card->isAncestorOf(under);
+            QCOMPARE(card->showsEndButtons(), underPointer);
+            QCOMPARE(card->deleteButton()->isVisible(), underPointer);
+            shown += underPointer ? 1 : 0;
+        }
+        QCOMPARE(shown, 1);
     }
 };
 

@@ -151,6 +151,18 @@ QWidget *NoteItem::pickerAnchor() const
     return m_icon;
 }
 
+void NoteItem::followPointer(const QWidget *underPointer)
+{
+    if (!m_state) {
+        return;
+    }
+    const bool over = underPointer && (underPointer == m_textArea || m_textArea->isAncestorOf(underPointer));
+    if (over != m_state->hovered) {
+        m_state->hovered = over;
+        refreshEndButtons();
+    }
+}
+
 void NoteItem::onTextEdited()
 {
     if (m_binding || m_index < 0) {
