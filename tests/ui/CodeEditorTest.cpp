@@ -12,21 +12,69 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerjson.h>
 #include <Qsci/qscilexerpython.h>
+#include <Qsci/qscilexeryaml.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 using namespace quillbay;
 using namespace quillbay::test;
 
 Q_DECLARE_METATYPE(CodeGrammar)
+
+namespace {
+
+// Holds the thread pool's only thread until `open()`, so a file the editor reads in the
+// background has not been read yet in between.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        m_holder = QtConcurrent::run([this] {
+            m_started.release();
+            m_gate.acquire();
+        });
+        m_started.acquire();
+    }
+    ~HeldPool()
+    {
+        open();
+        m_holder.waitForFinished();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_gate.release();
+        }
+    }
+
+private:
+    int m_threads;
+    QSemaphore m_started;
+    QSemaphore m_gate;
+    QFuture<void> m_holder;
+    bool m_opened = false;
+};
+
+} // namespace
 
 class CodeEditorTest : public QObject
 {
@@ -246,6 +294,9 @@ private Q_SLOTS:
         QTest::newRow("python comment") << CodeGrammar::Python << int(QsciLexerPython::Comment) << QRgb(0xFF75715E);
         QTest::newRow("json number") << CodeGrammar::JSON << int(QsciLexerJSON::Number) << QRgb(0xFFAE81FF);
         QTest::newRow("json property") << CodeGrammar::JSON << int(QsciLexerJSON::Property) << QRgb(0xFF66D9EF);
+        QTest::newRow("json literal") << CodeGrammar::JSON << int(QsciLexerJSON::Keyword) << QRgb(0xFFAE81FF);
+        QTest::newRow("json-ld keyword") << CodeGrammar::JSON << int(QsciLexerJSON::KeywordLD) << QRgb(0xFFF92672);
+        QTest::newRow("yaml literal") << CodeGrammar::YAML << int(QsciLexerYAML::Keyword) << QRgb(0xFFAE81FF);
         QTest::newRow("html attribute") << CodeGrammar::HTMLTemplates << int(QsciLexerHTML::Attribute)
                                         << QRgb(0xFF66D9EF);
         QTest::newRow("html tag") << CodeGrammar::HTMLTemplates << int(QsciLexerHTML::Tag) << QRgb(0xFFF92672);
@@ -497,6 +548,40 @@ private Q_SLOTS:
         if (!content.isEmpty()) {
             QCOMPARE(readTestFile(path), content);
         }
+    }
+
+    // While the file is still being read the view is empty: saving it then would empty the
+    // file, and a format result or typing would be replaced by the text arriving.
+    void nothingActsBeforeTheFileIsRead()
+    {
+        const QString path = m_dir.filePath("slow.go");
+        const QByteArray content = "package main\n\nfunc main() {\nprintln(1)\n}\n";
+        writeTestFile(path, content);
+        HeldPool pool;
+        CodeEditor editor(path);
+        editor.show();
+        QVERIFY(!editor.isLoaded());
+        QVERIFY(!saveButton(editor)->isEnabled());
+        QVERIFY(!formatButton(editor)->isEnabled());
+        QVERIFY(editor.textController()->isReadOnly());
+        QSignalSpy saved(&editor, &CodeEditor::saveFinished);
+        QSignalSpy formatted(&editor, &CodeEditor::formatFinished);
+        editor._saveFile();
+        editor._formatCode();
+        QVERIFY(!editor.isFormatting());
+
+        pool.open();
+        QVERIFY(waitForLoad(editor));
+        // Any write would run on the pool and report back through the event loop.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(formatted.count(), 0);
+        QCOMPARE(readTestFile(path), content);
+        QCOMPARE(editor.textController()->text().toUtf8(), content);
+        QVERIFY(saveButton(editor)->isEnabled());
+        QVERIFY(formatButton(editor)->isEnabled());
+        QVERIFY(!editor.textController()->isReadOnly());
     }
 
     void savesTheText()

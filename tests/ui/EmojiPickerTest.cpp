@@ -223,8 +223,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("plain");
         QTest::addColumn<int>("size");
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("plain, 30") << true << 30 << QSize(46, 48);
-        QTest::newRow("icon button, 20") << false << 20 << QSize(36, 36);
+        QTest::addColumn<QPoint>("emojiCentre");
+        // Plain: 8 pixels of margin left of the emoji, which is centred in the tap area.
+        QTest::newRow("plain, 30") << true << 30 << QSize(46, 48) << QPoint(23, 24);
+        QTest::newRow("icon button, 20") << false << 20 << QSize(36, 36) << QPoint(18, 18);
     }
 
     void emojiButtonSizes()
@@ -232,6 +234,7 @@ private Q_SLOTS:
         QFETCH(bool, plain);
         QFETCH(int, size);
         QFETCH(QSize, expected);
+        QFETCH(QPoint, emojiCentre);
         EmojiButton button(emoji(0x1F4DD), size, plain);
         QCOMPARE(button.size(), expected);
         QSignalSpy clicked(&button, &EmojiButton::clicked);
@@ -248,6 +251,23 @@ private Q_SLOTS:
             }
         }
         QVERIFY(coloured);
+
+        // Where the emoji sits, measured on a symmetric one: the large red square.
+        button.setEmoji(emoji(0x1F7E5));
+        const QImage square = button.grab().toImage();
+        QRect painted;
+        for (int y = 0; y < square.height(); ++y) {
+            for (int x = 0; x < square.width(); ++x) {
+                const QColor c = square.pixelColor(x, y);
+                if (c.alpha() > 0 && c.red() - c.blue() > 80) {
+                    painted |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QVERIFY(!painted.isEmpty());
+        const QPointF centre = QRectF(painted).center();
+        QVERIFY2(std::abs(centre.x() - emojiCentre.x()) <= 1 && std::abs(centre.y() - emojiCentre.y()) <= 1,
+            qPrintable(QStringLiteral("painted at %1,%2").arg(centre.x()).arg(centre.y())));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "widgets/emoji/EmojiGrid.h"
 #include "widgets/emoji/EmojiSelectionOverlay.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -342,6 +343,38 @@ private Q_SLOTS:
         QTRY_COMPARE(editor->notes(), (QList<Note> { { "plain", "" } }));
     }
 
+    // Opened with the pointer over the card, the picker takes the pointer from the card: the
+    // button it opened at must stay where the picker can find it, and go once it closes.
+    void cardPickerOpensAtTheHoveredButton()
+    {
+        const QString file = path("hover-icon.ns");
+        writeTestFile(file, "[{\"text\":\"hovered\",\"icon\":\"\"}]");
+        auto editor = open(file);
+        NoteItem *card = editor->list()->cardAt(0);
+        auto *textArea = card->findChild<QWidget *>("NoteItemTextArea");
+        QVERIFY(textArea);
+        QEnterEvent enter(
+            QPointF(10, 10), textArea->mapTo(editor.get(), QPointF(10, 10)), textArea->mapToGlobal(QPointF(10, 10)));
+        QCoreApplication::sendEvent(textArea, &enter);
+        QVERIFY(card->pickerButton()->isVisible());
+        QVERIFY(!card->textField()->hasFocus());
+
+        QTest::mouseClick(card->pickerButton(), Qt::LeftButton);
+        EmojiSelectionOverlay *picker = editor->cardPicker(0);
+        QVERIFY(picker);
+        // What the window does when the picker's layer appears under the pointer.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(textArea, &leave);
+        QTRY_VERIFY(picker->isPlaced());
+        QVERIFY(picker->panel()->isVisible());
+        QVERIFY(card->pickerButton()->isVisible());
+
+        choose(picker, kMemo);
+        QTRY_VERIFY(!editor->cardPicker(0));
+        QCOMPARE(editor->notes(), (QList<Note> { { "hovered", kMemo } }));
+        QTRY_VERIFY(!card->pickerButton()->isVisible());
+    }
+
     void saveTargetKeepsOtherFilesUntouched_data()
     {
         QTest::addColumn<QString>("file");
@@ -598,6 +631,49 @@ private Q_SLOTS:
         QCOMPARE(list->cardAt(1)->textField()->toPlainText(), QStringLiteral("note 1"));
         QVERIFY(list->cardCount() <= cards + 2);
         QCOMPARE(list->contentHeight(), list->rowTop(5000) + list->rowHeight(5000));
+    }
+
+    // The wheel scrolls the cards under a pointer that does not move: the end buttons go with the
+    // pointer to the card now under it, not with the card it was over.
+    void scrollingMovesTheHoverToTheCardUnderThePointer()
+    {
+        const QString file = path("scroll-hover.ns");
+        QByteArray json = "[";
+        for (int i = 0; i < 40; ++i) {
+            json += QStringLiteral("%1{\"text\":\"note %2\",\"icon\":\"\"}").arg(i ? "," : "").arg(i).toUtf8();
+        }
+        writeTestFile(file, json + "]");
+        auto editor = open(file);
+        NoteListView *list = editor->list();
+        QScrollBar *bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        bar->setValue(0);
+
+        NoteItem *hovered = list->cardAt(2);
+        QVERIFY(hovered);
+        auto *textArea = hovered->findChild<QWidget *>("NoteItemTextArea");
+        const QPoint inside = textArea->rect().center();
+        QCursor::setPos(textArea->mapToGlobal(inside));
+        QTRY_COMPARE(QApplication::widgetAt(QCursor::pos()), hovered->textField()->viewport());
+        QEnterEvent enter(inside, textArea->mapTo(editor.get(), inside), textArea->mapToGlobal(inside));
+        QCoreApplication::sendEvent(textArea, &enter);
+        QVERIFY(hovered->showsEndButtons());
+
+        bar->setValue(list->rowTop(3));
+        const QWidget *under = QApplication::widgetAt(QCursor::pos());
+        QVERIFY(under);
+        int shown = 0;
+        for (int row = 0; row < 40; ++row) {
+            NoteItem *card = list->cardAt(row);
+            if (!card || !card->isVisible()) {
+                continue;
+            }
+            const bool underPointer = card->isAncestorOf(under);
+            QCOMPARE(card->showsEndButtons(), underPointer);
+            QCOMPARE(card->deleteButton()->isVisible(), underPointer);
+            shown += underPointer ? 1 : 0;
+        }
+        QCOMPARE(shown, 1);
     }
 };
 

@@ -49,7 +49,8 @@ void EmojiButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QRect area = rect();
     if (m_plain) {
-        area.setLeft(kPlainLeftMargin);
+        // The emoji's own square, after the left margin; the margin right of it balances it.
+        area = QRect(kPlainLeftMargin, 0, m_emojiSize, height());
     } else if (m_hovered || isDown()) {
         QColor wash = palette().color(QPalette::WindowText);
         wash.setAlphaF(isDown() ? 0.16 : 0.08);

@@ -35,6 +35,8 @@ public:
     EmojiSelectionOverlay(QWidget *anchor, QString currentEmoji, QStringList emojis);
 
     QString currentEmoji() const { return m_current; }
+    /** The button the picker belongs to; null once that is gone. */
+    QWidget *anchor() const { return m_anchor; }
     /** The emoji the tiles show now (without the "×" tile), after the search. */
     QStringList shownEmojis() const { return m_filtered; }
     QString query() const { return m_query; }

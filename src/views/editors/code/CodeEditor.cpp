@@ -76,6 +76,9 @@ CodeEditor::CodeEditor(QString file, QWidget *parent)
 
     applyTheme();
     _selectLanguageFromExtension();
+    // Until the file's text is in the view, a save would write the empty view over the file and
+    // a format or a keystroke would be replaced by the text arriving.
+    setEditingEnabled(false);
     _loadFileContent();
 }
 
@@ -378,6 +381,7 @@ QCoro::Task<void> CodeEditor::loadInBackground(QString file)
         // Opening a file is not a change that undo should take back.
         m_textController->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
         m_loaded = true;
+        setEditingEnabled(true);
         Q_EMIT loadFinished(true);
         co_return;
     }
@@ -393,10 +397,20 @@ QCoro::Task<void> CodeEditor::loadInBackground(QString file)
     Q_EMIT loadFinished(false);
 }
 
+void CodeEditor::setEditingEnabled(bool enabled)
+{
+    m_textController->setReadOnly(!enabled);
+    m_formatButton->setEnabled(enabled);
+    m_saveButton->setEnabled(enabled);
+}
+
 void CodeEditor::_formatCode()
 {
     if (m_formatting) {
         cancelFormatting();
+        return;
+    }
+    if (!m_loaded || !m_loadError.isEmpty()) {
         return;
     }
     const FormatterChoice choice = formatterFor(m_language);
@@ -463,7 +477,7 @@ QCoro::Task<void> CodeEditor::formatInBackground(QString language, QString code,
 
 void CodeEditor::_saveFile()
 {
-    if (!m_loadError.isEmpty()) {
+    if (!m_loaded || !m_loadError.isEmpty()) {
         return;
     }
     // One save at a time, so two quick presses cannot finish in the wrong order.

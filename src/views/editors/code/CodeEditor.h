@@ -86,6 +86,8 @@ private:
     void _loadFileContent();
     void _selectLanguageFromExtension();
     void setGrammar(std::optional<CodeGrammar> grammar);
+    /** The view's text, the format button and the save button take input or not. */
+    void setEditingEnabled(bool enabled);
     void applyViewColours();
     void applyTheme();
     void updateFormatButton();

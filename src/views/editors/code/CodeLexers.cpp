@@ -260,6 +260,13 @@ void applyMonokai(QsciLexer *lexer, const QFont &font)
         }
         lexer->setColor(Monokai::colorOf(monokaiClassFor(description)), style);
     }
+    // The "keywords" of these two lexers are their literal words (true, false, null, yes, no).
+    const QString language = QString::fromLatin1(lexer->language());
+    if (language == QLatin1String("JSON")) {
+        lexer->setColor(Monokai::colorOf(MonokaiClass::Number), QsciLexerJSON::Keyword);
+    } else if (language == QLatin1String("YAML")) {
+        lexer->setColor(Monokai::colorOf(MonokaiClass::Number), QsciLexerYAML::Keyword);
+    }
 }
 
 } // namespace quillbay

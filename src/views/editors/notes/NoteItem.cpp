@@ -137,7 +137,10 @@ bool NoteItem::hasFocusWithin() const
 
 bool NoteItem::showsEndButtons() const
 {
-    return (m_state && m_state->hovered) || m_field->hasFocus();
+    // An open picker covers the card and takes the pointer from it; the small button it opened
+    // at stays, so the picker can be placed at it.
+    const bool pickerAtButton = m_state && m_state->picker && m_state->picker->anchor() == m_picker;
+    return (m_state && m_state->hovered) || pickerAtButton || m_field->hasFocus();
 }
 
 QWidget *NoteItem::pickerAnchor() const
@@ -146,6 +149,18 @@ QWidget *NoteItem::pickerAnchor() const
         return m_picker;
     }
     return m_icon;
+}
+
+void NoteItem::followPointer(const QWidget *underPointer)
+{
+    if (!m_state) {
+        return;
+    }
+    const bool over = underPointer && (underPointer == m_textArea || m_textArea->isAncestorOf(underPointer));
+    if (over != m_state->hovered) {
+        m_state->hovered = over;
+        refreshEndButtons();
+    }
 }
 
 void NoteItem::onTextEdited()

@@ -55,6 +55,11 @@ public:
     QWidget *pickerAnchor() const;
     /** Whether the keyboard focus is in this card. */
     bool hasFocusWithin() const;
+    /**
+     * Takes the hover from where the pointer is, `underPointer` being the widget under it: the
+     * card may have moved under a pointer that stood still, which brings no enter or leave.
+     */
+    void followPointer(const QWidget *underPointer);
 
 Q_SIGNALS:
     /** The text or the icon changed; `replacement` is the whole new note. */

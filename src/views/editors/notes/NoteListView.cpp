@@ -3,6 +3,8 @@
 #include "views/editors/notes/NoteItem.h"
 #include "views/editors/notes/NoteState.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -221,6 +223,12 @@ void NoteListView::layoutCards()
         if (row < first || row > last) {
             card->setGeometry(0, m_offsets[size_t(row)] - top, width, m_heights[size_t(row)] - cardSpacing);
         }
+    }
+    // Scrolling moves the cards under a pointer that stands still: the hovered card is the one
+    // under it now, not the one it was over before.
+    const QWidget *underPointer = QApplication::widgetAt(QCursor::pos());
+    for (auto &[state, card] : m_bound) {
+        card->followPointer(underPointer);
     }
 }
 

@@ -53,6 +53,8 @@ public:
     /** The note at `index` has a new text or icon. */
     void rowChanged(int index);
 
+    /** Every card in view bound again, as after a picker of one of them closed. */
+    void refreshCards() { layoutCards(); }
     /** At once, without animation. */
     void jumpToBottom();
     /** Scrolls to the end with an ease-out over `durationMs`. */

@@ -427,6 +427,8 @@ void NoteStreamEditor::toggleCardPicker(int index)
         }
     });
     connect(picker, &EmojiSelectionOverlay::closeRequested, this, [picker] { closePicker(picker); });
+    // The card kept its end buttons for the picker; once it is gone they follow hover and focus.
+    connect(picker, &QObject::destroyed, m_list, &NoteListView::refreshCards, Qt::QueuedConnection);
     picker->show();
 }
 
