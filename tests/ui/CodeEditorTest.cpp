@@ -32,50 +32,6 @@ using namespace quillbay::test;
 
 Q_DECLARE_METATYPE(CodeGrammar)
 
-namespace {
-
-// Holds the thread pool's only thread until `open()`, so a file the editor reads in the
-// background has not been read yet in between.
-class HeldPool
-{
-public:
-    HeldPool()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        m_holder = QtConcurrent::run([this] {
-            m_started.release();
-            m_gate.acquire();
-        });
-        m_started.acquire();
-    }
-    ~HeldPool()
-    {
-        open();
-        m_holder.waitForFinished();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
-    }
-    HeldPool(const HeldPool &) = delete;
-    HeldPool &operator=(const HeldPool &) = delete;
-
-    void open()
-    {
-        if (!m_opened) {
-            m_opened = true;
-            m_gate.release();
-        }
-    }
-
-private:
-    int m_threads;
-    QSemaphore m_started;
-    QSemaphore m_gate;
-    QFuture<void> m_holder;
-    bool m_opened = false;
-};
-
-} // namespace
-
 class CodeEditorTest : public QObject
 {
     Q_OBJECT
@@ -557,7 +513,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("slow.go");
         const QByteArray content = "package main\n\nfunc main() {\nprintln(1)\n}\n";
         writeTestFile(path, content);
-        HeldPool pool;
+        HeldPool pool; // the file is read in the background: not yet, while the pool is held
         CodeEditor editor(path);
         editor.show();
         QVERIFY(!editor.isLoaded());
