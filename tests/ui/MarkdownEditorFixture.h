@@ -88,7 +88,8 @@ inline bool clickSave(MarkdownEditor &editor)
 {
     QSignalSpy finished(&editor, &MarkdownEditor::saveFinished);
     QTest::mouseClick(headerButton(editor, "MarkdownEditorSave"), Qt::LeftButton);
-    return finished.wait(5000);
+    // A write that fails at once may finish before the click returns.
+    return !finished.isEmpty() || finished.wait(5000);
 }
 
 /** A temporary folder for the files a test opens. */

@@ -180,7 +180,7 @@ private Q_SLOTS:
         // The write runs on the pool and reports back through the event loop: typed before then,
         // this text is not in the file.
         QTest::keyClicks(field(editor), "X");
-        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QVERIFY(showsUnsaved(editor));
         QCOMPARE(readTestFile(m_files.filePath("busy.test")), QByteArray("one"));
     }

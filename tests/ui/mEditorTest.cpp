@@ -285,7 +285,7 @@ private Q_SLOTS:
         QTest::keyClicks(w.text(), " and more");
         QTest::mouseClick(w.outside, Qt::LeftButton);
         QVERIFY(!w.text()->hasFocus());
-        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("File saved!"));
         QCOMPARE(readTestFile(path), QByteArray("start and more"));
         QCOMPARE(savesOf(saved, path), 1);
@@ -319,7 +319,7 @@ private Q_SLOTS:
         focusField(w.text());
         QTest::keyClicks(w.text(), "!");
         QTest::mouseClick(w.outside, Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QCOMPARE(finished.last().at(0).toBool(), false);
         QVERIFY2(finished.last().at(1).toString().startsWith(QStringLiteral("Error saving file: Exception: ")),
             qPrintable(finished.last().at(1).toString()));
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         focusField(w.text());
         QTest::mouseClick(w.outside, Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
         QCOMPARE(finished.last().at(0).toBool(), true);
         QCOMPARE(readTestFile(path), QByteArray("text!"));
     }
@@ -440,7 +440,7 @@ private Q_SLOTS:
         focusField(w.text());
         QTest::keyClicks(w.text(), "c");
         QTest::mouseClick(w.outside, Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QCOMPARE(readTestFile(path), QByteArray("# A\r\nb\r\nc"));
     }
 
