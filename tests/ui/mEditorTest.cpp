@@ -13,8 +13,10 @@
 #include "widgets/common/SnackBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -250,6 +252,20 @@ private Q_SLOTS:
         // The header's button toggles too.
         QTest::mouseClick(w.editor->findChild<QToolButton *>("mEditorModeToggle"), Qt::LeftButton);
         QVERIFY(w.editor->isPreview());
+    }
+
+    void holdingCtrlETogglesOnce()
+    {
+        Window w(note("held.md", "text"));
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        focusField(w.text());
+        for (bool repeated : { false, true, true, true }) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("e"), repeated);
+            QApplication::sendEvent(w.text(), &press);
+            QVERIFY(press.isAccepted());
+        }
+        QVERIFY(w.editor->isPreview());
+        QCOMPARE(w.editor->controller()->text(), QStringLiteral("text"));
     }
 
     void themeChangeKeepsTheTextCursorAndUndo()

@@ -213,7 +213,9 @@ bool mEditor::eventFilter(QObject *watched, QEvent *event)
     if ((watched == m_body || watched == m_editableText) && isToggleKey(event)) {
         // Claimed before any shortcut of the window, then handled as the key press.
         event->accept();
-        if (event->type() == QEvent::KeyPress) {
+        // A held key repeats its presses; only the first one toggles, so holding Ctrl+E does not
+        // flip the mode back and forth.
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
             _togglePreviewMode();
         }
         return true;
