@@ -446,9 +446,22 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(path), bytes);
     }
 
-    void crlfFilesKeepTheirLineEnds()
+    void savedFilesKeepTheirForm_data()
     {
-        const QString path = note("crlf.md", "# A\r\nb\r\n");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("saved");
+
+        QTest::newRow("CR LF line ends") << QByteArray("# A\r\nb\r\n") << QByteArray("# A\r\nb\r\nc");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF# A\nb\n") << QByteArray("\xEF\xBB\xBF# A\nb\nc");
+        QTest::newRow("byte-order mark and CR LF")
+            << QByteArray("\xEF\xBB\xBF# A\r\nb\r\n") << QByteArray("\xEF\xBB\xBF# A\r\nb\r\nc");
+    }
+
+    void savedFilesKeepTheirForm()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, saved);
+        const QString path = note("form.md", content);
         Window w(path);
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         QCOMPARE(w.editor->controller()->text(), QStringLiteral("# A\nb\n"));
@@ -457,7 +470,7 @@ private Q_SLOTS:
         QTest::keyClicks(w.text(), "c");
         QTest::mouseClick(w.outside, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
-        QCOMPARE(readTestFile(path), QByteArray("# A\r\nb\r\nc"));
+        QCOMPARE(readTestFile(path), saved);
     }
 
     void unreadableFileShowsTheErrorPage()
