@@ -1,4 +1,5 @@
 #include "MarkdownEditorFixture.h"
+#include "services/FileManager.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/editors/BuiltInEditors.h"
 #include "views/editors/markdown/MarkdownEditor.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
         clickIntoField(*editor);
         field(*editor)->moveCursor(QTextCursor::End);
         QTest::keyClicks(field(*editor), " typed");
+        QSignalSpy announced(&FileManager::instance(), &FileManager::fileSaved);
 
         if (how == "other file") {
             panel.loadContent(other);
@@ -123,6 +125,7 @@ private Q_SLOTS:
             panel.clearContent();
         }
         QCOMPARE(readTestFile(path), QByteArray("draft typed"));
+        QCOMPARE(announced.count(), 0);
     }
 
     void aFailedWriteOnClosingIsShown()
@@ -167,6 +170,21 @@ private Q_SLOTS:
         QTest::keyClicks(field(*editor), "b");
         editor.reset();
         QCOMPARE(readTestFile(path), QByteArray("ab"));
+    }
+
+    void closingWhileASaveIsWrittenKeepsTheNewerText()
+    {
+        const QString path = m_files.fileWith("racing.test", "a");
+        auto editor = std::make_unique<MarkdownEditor>(path, nullptr);
+        QVERIFY(showActive(*editor));
+        clickIntoField(*editor);
+        field(*editor)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field(*editor), "b");
+        editor->_saveMarkdownFile();
+        // Typed while "ab" may still be on its way to the disk; the close writes "abc" after it.
+        QTest::keyClicks(field(*editor), "c");
+        editor.reset();
+        QCOMPARE(readTestFile(path), QByteArray("abc"));
     }
 
     void theContentPanelOpensTestFilesInIt_data()

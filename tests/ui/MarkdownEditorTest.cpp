@@ -2,6 +2,7 @@
 #include "MarkdownEditorFixture.h"
 #include "models/BuiltInThemes.h"
 #include "models/ThemeModel.h"
+#include "services/FileManager.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/editors/BuiltInEditors.h"
@@ -216,8 +217,11 @@ private Q_SLOTS:
         if (!typed.isEmpty()) {
             typeText(field(editor), typed);
         }
+        QSignalSpy announced(&FileManager::instance(), &FileManager::fileSaved);
         QVERIFY(clickSave(editor));
         QCOMPARE(readTestFile(path), expected);
+        // Written by the editor itself: the file manager neither writes nor announces it.
+        QCOMPARE(announced.count(), 0);
     }
 
     void reportsAFailedSave()

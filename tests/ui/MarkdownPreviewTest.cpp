@@ -82,6 +82,24 @@ private Q_SLOTS:
         QVERIFY(!document->toPlainText().contains("|"));
     }
 
+    void aByteOrderMarkDoesNotHideTheFirstLinesMarks_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("with a byte-order mark") << QByteArray("\xEF\xBB\xBF# Title\n\ntext\n");
+        QTest::newRow("without one") << QByteArray("# Title\n\ntext\n");
+    }
+
+    void aByteOrderMarkDoesNotHideTheFirstLinesMarks()
+    {
+        QFETCH(QByteArray, content);
+        MarkdownEditor editor(m_files.fileWith("marked.test", content), nullptr);
+        QVERIFY(showActive(editor));
+        QTest::mouseClick(headerButton(editor, "MarkdownEditorModeToggle"), Qt::LeftButton);
+        const QTextBlock first = preview(editor)->document()->firstBlock();
+        QCOMPARE(first.text(), QStringLiteral("Title"));
+        QCOMPARE(first.blockFormat().headingLevel(), 1);
+    }
+
     void previewTextIsSelectableAndLinksAreInert()
     {
         UrlRecorder recorder;

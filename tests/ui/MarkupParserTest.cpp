@@ -186,6 +186,36 @@ private Q_SLOTS:
         QCOMPARE(parse.spans[0].format.objectType(), kMarkupRuleObjectType);
     }
 
+    void fixedFillsKeepTheirTextReadable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("themeText");
+
+        QTest::newRow("highlight, dark theme") << "==x==" << QColor(Qt::white);
+        QTest::newRow("code, dark theme") << "`x`" << QColor(0xE0, 0xE0, 0xE0);
+        QTest::newRow("highlight, light theme") << "==x==" << QColor(0x20, 0x20, 0x20);
+        QTest::newRow("code, light theme") << "`x`" << QColor(Qt::black);
+    }
+
+    void fixedFillsKeepTheirTextReadable()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, themeText);
+        QTextCharFormat style;
+        style.setForeground(themeText);
+        for (bool preview : { false, true }) {
+            const MarkupParse parse = parseMarkup(text, style, preview);
+            const auto content = std::find_if(parse.spans.cbegin(), parse.spans.cend(),
+                [&text](const MarkupSpan &span) { return text.mid(span.start, span.length) == u"x"; });
+            QVERIFY(content != parse.spans.cend());
+            const QColor fill = content->format.background().color();
+            const QColor ink = content->format.foreground().color();
+            // The fills are light whatever the theme, so the text on them must be dark.
+            QVERIFY2(qGray(fill.rgb()) - qGray(ink.rgb()) > 150,
+                qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), fill.name())));
+        }
+    }
+
     void pcreRewrite_data()
     {
         QTest::addColumn<QString>("source");

@@ -13,8 +13,10 @@
 #include "widgets/common/SnackBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -252,6 +254,20 @@ private Q_SLOTS:
         QVERIFY(w.editor->isPreview());
     }
 
+    void holdingCtrlETogglesOnce()
+    {
+        Window w(note("held.md", "text"));
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        focusField(w.text());
+        for (bool repeated : { false, true, true, true }) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("e"), repeated);
+            QApplication::sendEvent(w.text(), &press);
+            QVERIFY(press.isAccepted());
+        }
+        QVERIFY(w.editor->isPreview());
+        QCOMPARE(w.editor->controller()->text(), QStringLiteral("text"));
+    }
+
     void themeChangeKeepsTheTextCursorAndUndo()
     {
         Window w(note("theme.md", "**a**"));
@@ -430,9 +446,22 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(path), bytes);
     }
 
-    void crlfFilesKeepTheirLineEnds()
+    void savedFilesKeepTheirForm_data()
     {
-        const QString path = note("crlf.md", "# A\r\nb\r\n");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("saved");
+
+        QTest::newRow("CR LF line ends") << QByteArray("# A\r\nb\r\n") << QByteArray("# A\r\nb\r\nc");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF# A\nb\n") << QByteArray("\xEF\xBB\xBF# A\nb\nc");
+        QTest::newRow("byte-order mark and CR LF")
+            << QByteArray("\xEF\xBB\xBF# A\r\nb\r\n") << QByteArray("\xEF\xBB\xBF# A\r\nb\r\nc");
+    }
+
+    void savedFilesKeepTheirForm()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, saved);
+        const QString path = note("form.md", content);
         Window w(path);
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         QCOMPARE(w.editor->controller()->text(), QStringLiteral("# A\nb\n"));
@@ -441,7 +470,7 @@ private Q_SLOTS:
         QTest::keyClicks(w.text(), "c");
         QTest::mouseClick(w.outside, Qt::LeftButton);
         QVERIFY(waitForSignals(finished));
-        QCOMPARE(readTestFile(path), QByteArray("# A\r\nb\r\nc"));
+        QCOMPARE(readTestFile(path), saved);
     }
 
     void unreadableFileShowsTheErrorPage()

@@ -9,6 +9,7 @@
 #include "views/editors/markdown/MarkdownFormatting.h"
 #include "views/editors/markdown/MarkdownPreview.h"
 
+#include <QCoroFuture>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -21,6 +22,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillbay {
 
@@ -40,6 +42,22 @@ QFont fieldFont()
     font.setFixedPitch(true);
     font.setPixelSize(16);
     return font;
+}
+
+/** Runs on the thread pool: the failure's text, or a null string when the file was written. */
+QString writeOrFailure(const QString &file, const QByteArray &content)
+{
+    try {
+        writeFileAtomically(file, content);
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
+    return QString();
+}
+
+QCoro::Task<QString> awaitWrite(QFuture<QString> write)
+{
+    co_return co_await write;
 }
 } // namespace
 
@@ -310,17 +328,14 @@ void MarkdownEditor::_saveMarkdownFile()
 
 QCoro::Task<void> MarkdownEditor::saveInBackground(QString text)
 {
-    QString failure;
-    try {
-        co_await whileAlive(this, FileManager::instance().saveFile(m_file, textForSaving(text, m_usesCrLf)));
-    } catch (const Exception &error) {
-        if (error.kind() == ErrorKind::Cancelled) {
-            throw;
-        }
-        failure = errorText(error);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
+    // Written here, not through the file manager: a save of this editor is not announced as a
+    // change of the workspace and is not mirrored anywhere.
+    const QString file = m_file;
+    const QByteArray content = textForSaving(text, m_usesCrLf).toUtf8();
+    const auto work = [file, content] { return writeOrFailure(file, content); };
+    m_write = QtConcurrent::run(work);
+    // Ends the coroutine (Cancelled) when the editor goes during the write.
+    const QString failure = co_await whileAlive(this, awaitWrite(m_write));
     m_saving = false;
     m_saveButton->setEnabled(true);
     if (!failure.isNull()) {
@@ -358,9 +373,11 @@ void MarkdownEditor::saveBeforeClosing(bool announceFailure)
         return;
     }
     // Written here and now rather than in the background: the editor that replaces this one
-    // reads the file as soon as it is made, and must find the text written.
+    // reads the file as soon as it is made, and must find the text written. A save still being
+    // written holds older text and must not land after this one.
+    m_write.waitForFinished();
     try {
-        FileManager::instance().saveFileNow(m_file, textForSaving(current, m_usesCrLf));
+        writeFileAtomically(m_file, textForSaving(current, m_usesCrLf).toUtf8());
         m_savedText = current;
         m_unsavedChanges = false;
         Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class MarkdownPreview;
 /**
  * Edits a `.test` file as Markdown: a monospaced field with a formatting toolbar, a rendered
  * preview to switch to, a status line that marks unsaved changes, and a save button that writes
- * through the file manager.
+ * the file directly (not through the file manager, so nothing is announced or mirrored).
  *
  * The file is read once, when the editor is made. A file that cannot be read shows the
  * "File Error" page instead. Bytes that are not UTF-8 show as U+FFFD, with a notice above the
@@ -45,7 +46,7 @@ public:
 
     /** Flips between editing and the rendered preview; text, cursor and marker stay. */
     void _toggleEditMode();
-    /** Writes the text through the file manager and reports the outcome in a transient message. */
+    /** Writes the text to the file and reports the outcome in a transient message. */
     void _saveMarkdownFile();
     /**
      * Wraps the field's selection in `prefix` and `suffix`, or inserts both at the cursor with
@@ -92,6 +93,8 @@ private:
     bool m_cursorPlaced = false;
     bool m_loading = false;
     bool m_saving = false;
+    /** The write of the last save started with the save button; a close waits for it. */
+    QFuture<QString> m_write;
     bool m_applyingTheme = false;
     /** The text as last read or written: what a close compares with. */
     QString m_savedText;

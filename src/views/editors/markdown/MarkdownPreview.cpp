@@ -47,9 +47,11 @@ MarkdownPreview::MarkdownPreview(QWidget *parent)
 
 void MarkdownPreview::showMarkdown(const QString &markdown, const QString &file)
 {
-    m_markdown = markdown;
+    // A byte-order mark kept from the file would stand before the first line's marks, and a
+    // heading or list there would render as plain text.
+    m_markdown = markdown.startsWith(QChar(QChar::ByteOrderMark)) ? markdown.mid(1) : markdown;
     document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QLatin1Char('/')));
-    document()->setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    document()->setMarkdown(m_markdown, QTextDocument::MarkdownDialectGitHub);
     styleBlocks();
 }
 

@@ -17,6 +17,10 @@ QRegularExpression compile(const QString &source, bool multiLine)
     return expression;
 }
 
+// Highlight and code keep their light backgrounds in every theme; their text is drawn dark on
+// them, or a dark theme's light text would all but vanish.
+const QColor kTextOnLightFill = QColor::fromRgba(0xFF212121);
+
 QTextCharFormat withWeight(QTextCharFormat format, int weight)
 {
     format.setFontWeight(weight);
@@ -80,6 +84,7 @@ QList<MarkupPattern> buildPatterns()
     });
     patterns << inlinePattern("highlight", "(==)([^=]+?)(==)", true, [](QTextCharFormat format) {
         format.setBackground(QColor::fromRgba(0xFFFFFF00));
+        format.setForeground(kTextOnLightFill);
         return format;
     });
     patterns << inlinePattern("italic", "(_)([^_]+?)(_)", false, [](QTextCharFormat format) {
@@ -88,6 +93,7 @@ QList<MarkupPattern> buildPatterns()
     });
     patterns << inlinePattern("code", "(`)(.+?)(`)", false, [](QTextCharFormat format) {
         format.setBackground(QColor::fromRgba(0xFFEEEEEE));
+        format.setForeground(kTextOnLightFill);
         format.setFontFamilies({ QStringLiteral("monospace") });
         return format;
     });

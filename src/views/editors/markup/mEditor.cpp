@@ -93,6 +93,9 @@ void mEditor::loadFile()
         m_loadError = QStringLiteral("Error loading file: %1").arg(errorText(error));
         return;
     }
+    // The decoder drops a leading byte-order mark, which would keep a first-line heading from
+    // being recognised; saving puts it back.
+    m_byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
@@ -113,11 +116,14 @@ void mEditor::loadFile()
 
 QString mEditor::diskText(const QString &text) const
 {
-    if (m_lineEnd == QStringLiteral("\n")) {
-        return text;
-    }
     QString converted = text;
-    return converted.replace(u'\n', m_lineEnd);
+    if (m_lineEnd != QStringLiteral("\n")) {
+        converted.replace(u'\n', m_lineEnd);
+    }
+    if (m_byteOrderMark) {
+        converted.prepend(QChar(QChar::ByteOrderMark));
+    }
+    return converted;
 }
 
 QWidget *mEditor::buildHeader(const QString &title, bool withActions)
@@ -213,7 +219,9 @@ bool mEditor::eventFilter(QObject *watched, QEvent *event)
     if ((watched == m_body || watched == m_editableText) && isToggleKey(event)) {
         // Claimed before any shortcut of the window, then handled as the key press.
         event->accept();
-        if (event->type() == QEvent::KeyPress) {
+        // A held key repeats its presses; only the first one toggles, so holding Ctrl+E does not
+        // flip the mode back and forth.
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
             _togglePreviewMode();
         }
         return true;

@@ -24,7 +24,8 @@ class SnackBar;
  * The file is read once, when the editor is made. A file that cannot be read shows the "File
  * Error" page. One that is not valid UTF-8 opens with U+FFFD for its bad bytes and a notice, and
  * is written back only once the user has changed it. Files with CRLF line ends are edited with
- * line feeds and written back with CRLF. When the editor closes (another file opens, the
+ * line feeds and written back with CRLF, and a leading byte-order mark is kept out of the text
+ * and written back. When the editor closes (another file opens, the
  * workspace changes) with text that differs from the last saved text, it saves it first.
  */
 class mEditor : public QWidget
@@ -86,6 +87,7 @@ private:
     QString m_loadError;
     QString m_decodingNotice;
     QString m_lineEnd = QStringLiteral("\n");
+    bool m_byteOrderMark = false;
     bool m_preview = false;
     bool m_focusedOnce = false;
     bool m_applyingTheme = false;
