@@ -1,12 +1,17 @@
 #include "views/contentPanel/ContentPanel.h"
 #include "platform/ServiceLocator.h"
+#include "services/FileManager.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/EditorRegistry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -250,6 +255,58 @@ private Q_SLOTS:
         m_panel->loadContent("/w/ws/a.txt");
         m_panel->clearContent();
         QCOMPARE(editorShownAtSignal, (QList<bool> { true, false }));
+    }
+
+    void theOpenFileClosesWhenItGoes_data()
+    {
+        QTest::addColumn<QString>("open"); // below a fresh folder, like the entity and its new name
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("newName"); // empty: deleted
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("the file renamed") << "a.txt"
+                                          << "a.txt"
+                                          << "b.txt" << false;
+        QTest::newRow("its folder renamed") << "dir/a.txt"
+                                            << "dir"
+                                            << "moved" << false;
+        QTest::newRow("the file deleted") << "a.txt"
+                                          << "a.txt"
+                                          << "" << false;
+        QTest::newRow("its folder deleted") << "dir/a.txt"
+                                            << "dir"
+                                            << "" << false;
+        QTest::newRow("another file renamed") << "a.txt"
+                                              << "c.txt"
+                                              << "d.txt" << true;
+        QTest::newRow("a folder whose name starts the same deleted") << "dirx/a.txt"
+                                                                     << "dir"
+                                                                     << "" << true;
+    }
+
+    void theOpenFileClosesWhenItGoes()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, entity);
+        QFETCH(QString, newName);
+        QFETCH(bool, staysOpen);
+        QTemporaryDir folder;
+        for (const QString &file : { QStringLiteral("a.txt"), QStringLiteral("c.txt"), QStringLiteral("dir/a.txt"),
+                 QStringLiteral("dirx/a.txt") }) {
+            QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(file)).path()));
+            QFile created(folder.filePath(file));
+            QVERIFY(created.open(QIODevice::WriteOnly));
+        }
+        m_panel->loadContent(folder.filePath(open));
+        QVERIFY(m_panel->currentEditor());
+
+        FileManager &files = FileManager::instance();
+        if (newName.isEmpty()) {
+            files.deleteFileSynced(folder.filePath(entity), folder.path(), folder.filePath(entity));
+        } else {
+            files.renameFileEntity(folder.filePath(entity), newName);
+        }
+        QCOMPARE(m_panel->openFile(), staysOpen ? folder.filePath(open) : QString());
+        QCOMPARE(m_panel->currentEditor() != nullptr, staysOpen);
     }
 
     void clearContentTwiceNotifiesTwice()

@@ -337,6 +337,19 @@ private Q_SLOTS:
         }
         QCOMPARE(names, QStringList({ "Markdown", "Text", "Image", "Test", "Video", "Notes", "Code" }));
         QCOMPARE(types->currentText(), QStringLiteral("Text"));
+        // Its frame is styled, which takes the base style's arrow away: it shows one of its own.
+        const QImage shown = types->grab().toImage();
+        const QColor text = types->palette().color(QPalette::Text);
+        int arrowPixels = 0;
+        for (int y = 4; y < types->height() - 4; ++y) {
+            for (int x = types->width() - 26; x < types->width() - 4; ++x) {
+                const QColor pixel = shown.pixelColor(x * shown.devicePixelRatio(), y * shown.devicePixelRatio());
+                const int distance = qAbs(pixel.red() - text.red()) + qAbs(pixel.green() - text.green())
+                    + qAbs(pixel.blue() - text.blue());
+                arrowPixels += distance < 60 ? 1 : 0;
+            }
+        }
+        QVERIFY2(arrowPixels > 10, qPrintable(QString::number(arrowPixels)));
 
         FileSystemDialog *plain = FileSystemDialog::show(host(), { QStringLiteral("New name"), {}, {}, false });
         QCOMPARE(plain->typeChoice(), nullptr);

@@ -83,6 +83,9 @@ private Q_SLOTS:
                                     << ".";
         QTest::newRow("runs of space, third word dropped") << "  my \t big  plan "
                                                            << "MB";
+        // A character beyond the first plane is two UTF-16 units: half of it would draw as garbage.
+        QTest::newRow("a word starting with an emoji")
+            << QString::fromUtf8("\xF0\x9F\x8C\xB1 garden") << QString::fromUtf8("\xF0\x9F\x8C\xB1G");
     }
     void initials()
     {

@@ -234,6 +234,25 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(root + "/a.md"), QByteArray("precious\n"));
     }
 
+    void aDroppedFileThatCannotBeReadKeepsTheFileItWouldReplace()
+    {
+        QUILLBAY_SKIP_IF_ROOT();
+        const QString root = makeWorkspace(m_documents.path(), "ws", {});
+        writeTestFile(root + "/f.txt", "precious\n");
+        const QString desktop = makeWorkspace(m_documents.path(), "desktop", { "f.txt" });
+        QVERIFY(QFile::setPermissions(desktop + "/f.txt", QFileDevice::Permissions()));
+        MessageCapture messages;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        const auto data = desktopData({ desktop + "/f.txt" });
+        QVERIFY(deliverDrag(ui.panel->body()->dropArea(), data.get()));
+        QTRY_VERIFY(!messages.messages().isEmpty());
+        QVERIFY(messages.last().isError);
+        QVERIFY2(
+            messages.last().text.startsWith(QStringLiteral("Error copying files: ")), qPrintable(messages.last().text));
+        QCOMPARE(readTestFile(root + "/f.txt"), QByteArray("precious\n"));
+    }
+
     void toogleBoardPanelOpensAndShutsTheBoard()
     {
         TreeWindow ui;

@@ -1,6 +1,8 @@
 #include "views/contentPanel/ContentPanel.h"
 
+#include "platform/Paths.h"
 #include "platform/ServiceLocator.h"
+#include "services/FileManager.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/EditorRegistry.h"
 #include "widgets/common/PanelPainting.h"
@@ -68,6 +70,23 @@ ContentPanel::ContentPanel(QWidget *parent)
 
     _redraw();
     ServiceLocator::registerInstance<ContentPanel>(this);
+
+    // An editor left on a path that was renamed, moved or deleted would save its text to the old
+    // place and make the file appear there again: the open file is closed when it goes.
+    FileManager &files = FileManager::instance();
+    connect(&files, &FileManager::fileRenamed, this, [this](const QString &from) { _closeIfWithin(from); });
+    connect(&files, &FileManager::fileDeleted, this, &ContentPanel::_closeIfWithin);
+}
+
+void ContentPanel::_closeIfWithin(const QString &entity)
+{
+    if (m_openFile.isEmpty() || entity.isEmpty()) {
+        return;
+    }
+    const QString folder = entity.endsWith(Paths::separator()) ? entity : entity + Paths::separator();
+    if (m_openFile == entity || m_openFile.startsWith(folder)) {
+        clearContent();
+    }
 }
 
 void ContentPanel::loadContent(QString file)

@@ -17,7 +17,8 @@ namespace quillbay {
  * the one owner of the open file: rows ask it to open or close files and listen to
  * `contentChanged` to mark the open one. The editor comes from the editor registry and is keyed
  * by the file's path and kind: the same pair keeps the editor and its state, another pair makes a
- * fresh one.
+ * fresh one. The open file is closed when the file manager renames, moves or deletes it (or a
+ * folder holding it).
  */
 class ContentPanel : public QWidget
 {
@@ -57,6 +58,8 @@ private:
     void _redraw();
     void _dropEditor();
     void _showMessage(const QString &text);
+    /** Closes the open file when it is `entity` or lies inside it. */
+    void _closeIfWithin(const QString &entity);
 
     QString m_openFile;
     std::optional<FileType> m_chosenKind;

@@ -16,7 +16,10 @@ QString initials(const QString &name)
     QString result;
     const QStringList words = text.split(QLatin1Char(' '));
     for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
-        result += words.at(i).left(1);
+        // The whole first character, also when it takes two UTF-16 units (an emoji, say).
+        const QString &word = words.at(i);
+        const bool pair = word.size() > 1 && word.at(0).isHighSurrogate() && word.at(1).isLowSurrogate();
+        result += word.left(pair ? 2 : 1);
     }
     return result;
 }

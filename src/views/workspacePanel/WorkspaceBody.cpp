@@ -3,6 +3,7 @@
 #include "platform/Background.h"
 #include "platform/Console.h"
 #include "platform/Exception.h"
+#include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/Tasks.h"
 #include "services/FileManager.h"
@@ -13,7 +14,6 @@
 #include "widgets/fileTree/TreeItemUtils.h"
 
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -42,16 +42,8 @@ QCoro::Task<void> copyFilesIntoRoot(QStringList paths, QString folder)
             if (QFileInfo(target).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
                 continue; // already here: replacing it would delete the only copy
             }
-            const auto work = [path, target] {
-                if (QFileInfo::exists(target) && !QFile::remove(target)) {
-                    throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot replace %1").arg(target));
-                }
-                QFile source(path);
-                if (!source.copy(target)) {
-                    throw Exception(ErrorKind::FileSystem,
-                        QStringLiteral("Cannot copy %1 to %2: %3").arg(path, target, source.errorString()));
-                }
-            };
+            // Replaced in one step: removing the old file first would lose it when the copy fails.
+            const auto work = [path, target] { copyFileAtomically(path, target); };
             co_await runInBackground(work);
         }
     } catch (const std::exception &error) {

@@ -14,6 +14,7 @@
 #include "widgets/dialogs/FileSystemDialog.h"
 #include "widgets/fileTree/TreeItemUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
@@ -69,10 +70,19 @@ QCoro::Task<void> createNew(QPointer<QWidget> host, NewKind kind, QString folder
     run(completion);
 }
 
+// Paths on the clipboard come from other programs too: "Notes/", "a/../Notes" or a link may name
+// the same folder as the tree's path does.
+QString resolved(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
 // The clipboard may hold the target folder itself or one of its parents; copying those into
 // the target would copy the folder into itself.
 void refusePastingIntoItself(const QString &folder)
 {
+    const QString target = resolved(folder);
     const ClipboardService &clipboard = ClipboardService::instance();
     if (!clipboard.hasFileData()) {
         return;
@@ -82,7 +92,7 @@ void refusePastingIntoItself(const QString &folder)
             continue;
         }
         const QString path = QString::fromStdString(entry["path"].get<std::string>());
-        TreeItemUtils::refuseIntoItself(path, folder, QStringLiteral("paste"));
+        TreeItemUtils::refuseIntoItself(resolved(path), target, QStringLiteral("paste"));
     }
 }
 

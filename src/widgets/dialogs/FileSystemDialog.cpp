@@ -2,11 +2,13 @@
 
 #include "platform/Paths.h"
 #include "services/FileManager.h"
+#include "widgets/common/IconGlyph.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -14,6 +16,31 @@
 #include "widgets/dialogs/DialogResult.h"
 
 namespace quillbay {
+
+namespace {
+
+/**
+ * The drop-down of file types. The dialog's style sheet gives it a frame, and a styled frame
+ * loses the base style's arrow, which leaves nothing to show that it opens: it draws its own.
+ */
+class TypeChoice : public QComboBox
+{
+public:
+    static constexpr int arrowSize = 20;
+
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        const QRect arrow(width() - arrowSize - 4, (height() - arrowSize) / 2, arrowSize, arrowSize);
+        QPainter(this).drawPixmap(
+            arrow, glyphPixmap(QStringLiteral("arrow_drop_down"), palette().color(QPalette::Text), arrowSize));
+    }
+};
+
+} // namespace
 
 FileSystemDialog::FileSystemDialog(QWidget *host, const Options &options)
     : DialogOverlay(host, options.title, QStringLiteral("OK"))
@@ -55,7 +82,7 @@ FileSystemDialog::FileSystemDialog(QWidget *host, const Options &options)
 
 void FileSystemDialog::buildTypeChoice()
 {
-    m_types = new QComboBox(card());
+    m_types = new TypeChoice(card());
     for (FileType type : FileTypeExtension::selectableTypes()) {
         m_types->addItem(FileTypeExtension::displayName(type), QVariant::fromValue(static_cast<int>(type)));
     }
