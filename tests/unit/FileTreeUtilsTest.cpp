@@ -175,6 +175,15 @@ private Q_SLOTS:
                                                        << "/w/a" << false;
         QTest::newRow("the parent") << "/w"
                                     << "/w/a" << false;
+        // Paths that name a folder may end in a separator (clipboard and drop texts do).
+        QTest::newRow("itself, ending in a separator") << "/w/a/"
+                                                       << "/w/a" << true;
+        QTest::newRow("below a folder ending in a separator") << "/w/a/b"
+                                                              << "/w/a/" << true;
+        QTest::newRow("a sibling, ending in a separator") << "/w/ab/"
+                                                          << "/w/a" << false;
+        QTest::newRow("below the root") << "/w"
+                                        << "/" << true;
     }
 
     void tellsWhetherAPathLiesInsideAFolder()

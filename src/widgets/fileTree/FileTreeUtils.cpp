@@ -136,11 +136,21 @@ QStringList filterEntitiesRecursively(const QStringList &entities, const QString
 
 bool isSameOrInside(const QString &path, const QString &folder)
 {
-    if (path == folder) {
+    // A folder named with a separator at its end is the same folder.
+    const auto trimmed = [](const QString &text) {
+        QString result = text;
+        while (result.size() > 1 && result.endsWith(Paths::separator())) {
+            result.chop(Paths::separator().size());
+        }
+        return result;
+    };
+    const QString plainPath = trimmed(path);
+    const QString plainFolder = trimmed(folder);
+    if (plainPath == plainFolder) {
         return true;
     }
-    const QString prefix = folder.endsWith(Paths::separator()) ? folder : folder + Paths::separator();
-    return path.startsWith(prefix);
+    const QString prefix = plainFolder.endsWith(Paths::separator()) ? plainFolder : plainFolder + Paths::separator();
+    return plainPath.startsWith(prefix);
 }
 
 } // namespace quillbay::FileTreeUtils
