@@ -130,6 +130,17 @@ private Q_SLOTS:
         QCOMPARE(client->frames().size(), 1);
     }
 
+    void serverAddressWithATrailingSlashReachesTheChannel()
+    {
+        // The client appends "/ws/file-transfer" to the address as typed: "ws://host:port/" gives "//ws".
+        const Session user = freshUser();
+        QString url = m_server.wsUrl(user.token);
+        url.replace(QStringLiteral("/ws/file-transfer"), QStringLiteral("//ws/file-transfer"));
+        ChannelClient client(url);
+        QTRY_VERIFY(client.hasMessage(QStringLiteral("connected")));
+        checkStillServes(client, user);
+    }
+
     void refusedWithoutAValidToken_data()
     {
         QTest::addColumn<QString>("query");
