@@ -533,6 +533,24 @@ private Q_SLOTS:
         }
     }
 
+    void listingIsInTheClientsPathOrder()
+    {
+        // UTF-16 code units, as the client sorts its own listing: U+FF0E comes after U+1F600's
+        // surrogate pair, though its UTF-8 bytes come first.
+        const QString fullStop = QString(QChar(0xFF0E)) + QStringLiteral(".md");
+        const QString emoji = QString::fromUcs4(U"\U0001F600") + QStringLiteral(".md");
+        const Session user = freshUser();
+        for (const QString &name : { fullStop, emoji, QStringLiteral("z.md"), QStringLiteral("docs2/b.md"),
+                 QStringLiteral("\u00E9.md"), QStringLiteral("docs/a.md") }) {
+            QCOMPARE(m_server.upload(user, QStringLiteral("W/") + name, "x").status, 200);
+        }
+        const auto listing = m_server.listing(user, QStringLiteral("W"));
+        QVERIFY(listing);
+        QCOMPARE(pathsOf(*listing),
+            (QStringList { QStringLiteral("docs"), QStringLiteral("docs/a.md"), QStringLiteral("docs2"),
+                QStringLiteral("docs2/b.md"), QStringLiteral("z.md"), QStringLiteral("\u00E9.md"), emoji, fullStop }));
+    }
+
     void listingIsGzipOfCompactJsonInBase64()
     {
         const Session user = freshUser();
