@@ -325,14 +325,26 @@ private Q_SLOTS:
         QVERIFY(m_server.temporaryFiles().isEmpty());
     }
 
+    void aNewStartDuringAnUploadCancelsBoth_data()
+    {
+        QTest::addColumn<QJsonObject>("second");
+        QTest::addColumn<int>("secondBytes");
+        QTest::newRow("upload") << startUpload(QStringLiteral("W/second.bin"), 10) << 34464 + 10;
+        // Its data would exactly fill the first upload, so a refusal alone would store that one
+        // with the second file's bytes in it.
+        QTest::newRow("upload with a refused path") << startUpload(QStringLiteral("W/../second.bin"), 34464) << 34464;
+        QTest::newRow("download") << startDownload(QStringLiteral("W/first.bin")) << 0;
+    }
     void aNewStartDuringAnUploadCancelsBoth()
     {
+        QFETCH(QJsonObject, second);
+        QFETCH(int, secondBytes);
         const Session user = freshUser();
         const auto client = openChannel(user);
         client->sendJson(startUpload(QStringLiteral("W/first.bin"), 100000));
         client->sendChunks(patterned(65536));
-        client->sendJson(startUpload(QStringLiteral("W/second.bin"), 10));
-        client->sendChunks(patterned(34464 + 10));
+        client->sendJson(second);
+        client->sendChunks(patterned(secondBytes));
         QTRY_VERIFY(client->hasMessage(QStringLiteral("TRANSFER_CANCELLED")));
         QVERIFY(!client->messages(QStringLiteral("TRANSFER_CANCELLED"))
                      .constFirst()
