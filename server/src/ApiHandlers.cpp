@@ -90,9 +90,14 @@ void login(const ApiRequest &request, SyncServer &server)
     sendJson(request.connection, 200, answer.dump());
 }
 
-UserRecord authenticate(const ApiRequest &request, SyncServer &server)
+UserRecord authenticate(const ApiRequest &request, SyncServer &server, bool tokenMayBeInQuery = false)
 {
-    const auto token = bearerToken(request.connection);
+    auto token = bearerToken(request.connection);
+    if (!token && tokenMayBeInQuery) {
+        if (const auto value = request.query.find("token"); value != request.query.end()) {
+            token = value->second;
+        }
+    }
     if (!token) {
         throw ServerError(401, "Missing bearer token");
     }
@@ -105,7 +110,9 @@ UserRecord authenticate(const ApiRequest &request, SyncServer &server)
 
 void listingByName(const ApiRequest &request, SyncServer &server)
 {
-    const UserRecord user = authenticate(request, server);
+    // This URL names no repository and the client builds it apart from the others, so it may
+    // carry its token as a query value rather than in the header.
+    const UserRecord user = authenticate(request, server, true);
     const RepoPath workspace = RepoPath::parseSegment(requireValue(request.query, "name"));
     const auto entries = server.content().listing(user.repositoryId, workspace);
     if (!entries) {
@@ -268,7 +275,11 @@ int handleApiRequest(mg_connection *connection, SyncServer &server)
     int status = 200;
     try {
         // The raw URI keeps ".." and percent escapes as sent, so they are refused, not resolved.
-        const std::string uri = info->local_uri_raw ? info->local_uri_raw : "";
+        std::string uri = info->local_uri_raw ? info->local_uri_raw : "";
+        if (uri.rfind("//", 0) == 0) {
+            // A server address typed with a trailing slash: the client appends "/api/..." as is.
+            uri.erase(0, 1);
+        }
         if (uri.rfind("/api/", 0) != 0) {
             throw ServerError(404, "No such endpoint");
         }

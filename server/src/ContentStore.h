@@ -73,7 +73,10 @@ public:
     virtual void removeFolder(const std::string &repositoryId, const RepoPath &path) = 0;
     /** The workspace names, sorted. */
     virtual std::vector<std::string> workspaces(const std::string &repositoryId) = 0;
-    /** Every entry below the workspace sorted by path; none when the workspace does not exist. */
+    /**
+     * Every entry below the workspace, sorted by path with listingPathLess (ListingCodec.h); none
+     * when the workspace does not exist.
+     */
     virtual std::optional<std::vector<ListingEntry>> listing(const std::string &repositoryId, const RepoPath &workspace)
         = 0;
     /**

@@ -1,6 +1,7 @@
 #include "FolderContentStore.h"
 
 #include "Crypto.h"
+#include "ListingCodec.h"
 #include "ServerError.h"
 #include "ZipImport.h"
 
@@ -272,7 +273,8 @@ std::optional<std::vector<ListingEntry>> FolderContentStore::listing(
         item.modified = modificationTime(entry.path());
         entries.push_back(std::move(item));
     }
-    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.path < b.path; });
+    std::sort(
+        entries.begin(), entries.end(), [](const auto &a, const auto &b) { return listingPathLess(a.path, b.path); });
     return entries;
 }
 

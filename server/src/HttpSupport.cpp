@@ -14,8 +14,9 @@ namespace {
 std::string decode(const char *text, size_t length)
 {
     std::vector<char> buffer(length + 1);
+    // Not form decoding: the client writes a space as "%20", so a "+" is a plus in a file name.
     const int decoded
-        = mg_url_decode(text, static_cast<int>(length), buffer.data(), static_cast<int>(buffer.size()), 1);
+        = mg_url_decode(text, static_cast<int>(length), buffer.data(), static_cast<int>(buffer.size()), 0);
     if (decoded < 0) {
         throw ServerError(400, "Malformed query string");
     }

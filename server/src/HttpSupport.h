@@ -11,7 +11,7 @@ namespace quillbayserver {
 /** Decoded query values; a name given twice keeps its first value. */
 using QueryValues = std::map<std::string, std::string>;
 
-/** Splits and percent-decodes a query string ('+' reads as a space); NUL bytes are kept. */
+/** Splits and percent-decodes a query string ('+' stays a plus); NUL bytes are kept. */
 QueryValues parseQuery(const char *query);
 /** The value, or throws ServerError 400 naming the missing parameter. */
 const std::string &requireValue(const QueryValues &values, const std::string &name);

@@ -8,6 +8,47 @@
 
 namespace quillbayserver {
 
+namespace {
+
+/** The code point at i, advancing i past it; a byte that begins no sequence stands for itself. */
+char32_t nextCodePoint(const std::string &text, size_t &i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + extra >= text.size()) {
+        ++i;
+        return lead;
+    }
+    char32_t point = lead & (0x3F >> extra);
+    for (size_t k = 1; k <= extra; ++k) {
+        point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += extra + 1;
+    return point;
+}
+
+/** Where a code point sorts in UTF-16: U+E000 to U+FFFF come after the surrogate pairs. */
+char32_t utf16Rank(char32_t point)
+{
+    return point >= 0xE000 && point <= 0xFFFF ? point + 0x110000 : point;
+}
+
+} // namespace
+
+bool listingPathLess(const std::string &a, const std::string &b)
+{
+    size_t i = 0;
+    size_t k = 0;
+    while (i < a.size() && k < b.size()) {
+        const char32_t left = utf16Rank(nextCodePoint(a, i));
+        const char32_t right = utf16Rank(nextCodePoint(b, k));
+        if (left != right) {
+            return left < right;
+        }
+    }
+    return i >= a.size() && k < b.size();
+}
+
 std::string listingJson(const std::vector<ListingEntry> &entries)
 {
     auto array = nlohmann::ordered_json::array();

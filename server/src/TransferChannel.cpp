@@ -32,6 +32,8 @@ struct ChannelSession
 {
     SyncServer *server = nullptr;
     UserRecord user;
+    // Checked again at every start message: a channel may stay open longer than its token lives.
+    std::string token;
     std::optional<ActiveUpload> upload;
     // After a refused or cancelled upload its remaining frames still arrive; one "error" is enough.
     bool ignoringData = false;
@@ -124,9 +126,6 @@ void startUpload(mg_connection *connection, ChannelSession &session, const Json 
             throw ServerError(400, "\"modified\" is not a time like 2024-05-01T09:30:12.345");
         }
     }
-    if (cancelUnfinishedUpload(connection, session, path.text())) {
-        return;
-    }
     session.upload
         = ActiveUpload { path, totalSize, modified, session.server->content().receive(session.user.repositoryId) };
     session.ignoringData = false;
@@ -139,9 +138,6 @@ void startUpload(mg_connection *connection, ChannelSession &session, const Json 
 void startDownload(mg_connection *connection, ChannelSession &session, const Json &message)
 {
     const RepoPath path = requireFilePath(message);
-    if (cancelUnfinishedUpload(connection, session, path.text())) {
-        return;
-    }
     const auto file = session.server->content().open(session.user.repositoryId, path);
     const std::int64_t total = file->size();
     const std::string name = path.text();
@@ -171,6 +167,19 @@ void handleText(mg_connection *connection, ChannelSession &session, const std::s
     }
     const std::string type = requireText(message, "type");
     session.ignoringData = false;
+    const bool isStart = type == "START_UPLOAD" || type == "START_DOWNLOAD";
+    // Before the message is checked: even a start that would be refused has data frames that
+    // would land in the unfinished upload.
+    const auto path = message.find("path");
+    const std::string next = path != message.end() && path->is_string() ? path->get<std::string>() : "another file";
+    if (isStart && cancelUnfinishedUpload(connection, session, next)) {
+        return;
+    }
+    if (isStart && !session.server->accounts().authenticate(session.token)) {
+        // The data frames of a refused upload still follow; this error is theirs too.
+        session.ignoringData = type == "START_UPLOAD";
+        throw ServerError(401, "The login has expired; log in again");
+    }
     if (type == "START_UPLOAD") {
         startUpload(connection, session, message);
     } else if (type == "START_DOWNLOAD") {
@@ -241,7 +250,8 @@ int connectHandler(const mg_connection *connection, void *data)
             std::cerr << "Transfer channel refused: missing or invalid token" << std::endl;
             return 1;
         }
-        mg_set_user_connection_data(connection, new ChannelSession { &server, *user, std::nullopt, false, 0, {} });
+        mg_set_user_connection_data(
+            connection, new ChannelSession { &server, *user, token->second, std::nullopt, false, 0, {} });
         return 0;
     } catch (const std::exception &) {
         return 1;

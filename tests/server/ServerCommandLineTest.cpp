@@ -1,10 +1,13 @@
 #include "ServerHarness.h"
+#include "common/TestSupport.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWebSocket>
 
 #include <sqlite3.h>
 
@@ -136,6 +139,11 @@ private Q_SLOTS:
         const Session session = server.sessionFor(QStringLiteral("short@example.org"));
         const QString workspaces = QStringLiteral("/api/%1/workspaces").arg(session.repositoryId);
         QCOMPARE(server.authorized(session, "GET", workspaces).status, 200);
+        QCOMPARE(server.upload(session, QStringLiteral("W/early.bin"), "early").status, 200);
+        QWebSocket channel;
+        QSignalSpy greeted(&channel, &QWebSocket::textMessageReceived);
+        channel.open(QUrl(server.wsUrl(session.token)));
+        QVERIFY(greeted.wait(10000));
 
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(qPrintable(server.dataFolder() + QStringLiteral("/accounts.sqlite")), &db), SQLITE_OK);
@@ -149,6 +157,24 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_exec(db, "UPDATE tokens SET expires_at = 1000", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         QCOMPARE(server.authorized(session, "GET", workspaces).status, 401);
+
+        // A transfer channel opened while the token was valid stays open, but starts nothing more.
+        QStringList types;
+        QStringList texts;
+        QObject::connect(&channel, &QWebSocket::textMessageReceived, [&](const QString &text) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            types << message.value(QStringLiteral("type")).toString();
+            texts << message.value(QStringLiteral("message")).toString();
+        });
+        channel.sendTextMessage(QStringLiteral(R"({"type":"START_UPLOAD","path":"W/late.bin","totalSize":4})"));
+        // The refused upload's data shares its one error.
+        channel.sendBinaryMessage("late");
+        channel.sendTextMessage(QStringLiteral(R"({"type":"START_DOWNLOAD","path":"W/early.bin"})"));
+        QTRY_VERIFY(types.size() >= 2);
+        QCOMPARE(types, (QStringList { QStringLiteral("error"), QStringLiteral("error") }));
+        QVERIFY2(texts.constFirst().contains(QStringLiteral("expired")), qPrintable(texts.constFirst()));
+        QCOMPARE(
+            filesBelow(server.repositoryFolder(session.repositoryId)), QStringList { QStringLiteral("W/early.bin") });
     }
 };
 

@@ -410,6 +410,58 @@ private Q_SLOTS:
         QCOMPARE(answer.body, content);
     }
 
+    void queryValuesAreDecodedAsTheClientEncodes_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("content");
+        // The client writes a space as "%20"; a "+" it sends, encoded or not, is part of the name.
+        QTest::newRow("plain plus") << QStringLiteral("path=W/a+b.md") << QByteArray("plus");
+        QTest::newRow("encoded plus") << QStringLiteral("path=W%2Fa%2Bb.md") << QByteArray("plus");
+        QTest::newRow("encoded space") << QStringLiteral("path=W%2Fa%20b.md") << QByteArray("space");
+    }
+    void queryValuesAreDecodedAsTheClientEncodes()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, content);
+        const Session user = freshUser();
+        QCOMPARE(m_server.upload(user, QStringLiteral("W/a+b.md"), "plus").status, 200);
+        QCOMPARE(m_server.upload(user, QStringLiteral("W/a b.md"), "space").status, 200);
+        const HttpAnswer answer
+            = m_server.authorized(user, "GET", repo(user) + QStringLiteral("/files?") + query + "&device=windows");
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, content);
+    }
+
+    void serverAddressWithATrailingSlash_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("body");
+        // The client appends "/api/..." to the address as typed, so "http://host:port/" gives "//api".
+        // Written to the socket as is: Qt's own HTTP client would merge the two slashes first.
+        QTest::newRow("login") << QByteArray("POST") << QStringLiteral("//api/auth/login")
+                               << QByteArray(R"({"email":"{email}","password":"pass word","serverUrl":"x/"})");
+        QTest::newRow("workspaces") << QByteArray("GET") << QStringLiteral("//api/{repo}/workspaces") << QByteArray();
+        QTest::newRow("download") << QByteArray("GET") << QStringLiteral("//api/{repo}/files?path=W%2Fa.md")
+                                  << QByteArray();
+        QTest::newRow("by-name listing") << QByteArray("GET") << QStringLiteral("//api/workspaces/by-name?name=W")
+                                         << QByteArray();
+    }
+    void serverAddressWithATrailingSlash()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, body);
+        const Session user = freshUser();
+        QCOMPARE(m_server.upload(user, QStringLiteral("W/a.md"), "A").status, 200);
+        body.replace("{email}", user.email.toUtf8());
+        const QByteArray request = method + ' ' + target.replace(QStringLiteral("{repo}"), user.repositoryId).toUtf8()
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Bearer " + user.token.toUtf8()
+            + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\n\r\n" + body;
+        QCOMPARE(m_server.rawRequestStatus(request), 200);
+    }
+
     void workspacesAreListedByName()
     {
         const Session user = freshUser();
@@ -437,6 +489,66 @@ private Q_SLOTS:
         const Session user = freshUser();
         QCOMPARE(m_server.upload(user, QStringLiteral("W/sub/a.md"), "a").status, 200);
         QCOMPARE(m_server.authorized(user, "GET", QStringLiteral("/api/workspaces/by-name") + query).status, status);
+    }
+
+    void listingByNameTakesTheTokenFromHeaderOrQuery_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("queryToken");
+        QTest::addColumn<int>("status");
+        QTest::newRow("header") << QStringLiteral("own") << QString() << 200;
+        QTest::newRow("query") << QString() << QStringLiteral("own") << 200;
+        QTest::newRow("query, unknown token") << QString() << QStringLiteral("0123456789abcdef") << 401;
+        QTest::newRow("query, empty token") << QString() << QStringLiteral("empty") << 401;
+        // Found through the token: another user has no such workspace.
+        QTest::newRow("query, other user's token") << QString() << QStringLiteral("other") << 404;
+        QTest::newRow("header wins over query") << QStringLiteral("other") << QStringLiteral("own") << 404;
+    }
+    void listingByNameTakesTheTokenFromHeaderOrQuery()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, queryToken);
+        QFETCH(int, status);
+        const Session owner = freshUser();
+        const Session other = freshUser();
+        QCOMPARE(m_server.upload(owner, QStringLiteral("Mine/a.md"), "a").status, 200);
+        const auto tokenFor = [&](const QString &who) {
+            return who == QStringLiteral("own")  ? owner.token
+                : who == QStringLiteral("other") ? other.token
+                : who == QStringLiteral("empty") ? QString()
+                                                 : who;
+        };
+        QString request = QStringLiteral("/api/workspaces/by-name?name=Mine");
+        if (!queryToken.isEmpty()) {
+            request += QStringLiteral("&token=") + ServerHarness::encoded(tokenFor(queryToken));
+        }
+        QMap<QByteArray, QByteArray> headers;
+        if (!header.isEmpty()) {
+            headers.insert("Authorization", "Bearer " + tokenFor(header).toUtf8());
+        }
+        const HttpAnswer answer = m_server.send("GET", request, {}, headers);
+        QCOMPARE(answer.status, status);
+        if (status == 200) {
+            QVERIFY(ServerHarness::gunzip(QByteArray::fromBase64(answer.body)).contains("\"path\":\"a.md\""));
+        }
+    }
+
+    void listingIsInTheClientsPathOrder()
+    {
+        // UTF-16 code units, as the client sorts its own listing: U+FF0E comes after U+1F600's
+        // surrogate pair, though its UTF-8 bytes come first.
+        const QString fullStop = QString(QChar(0xFF0E)) + QStringLiteral(".md");
+        const QString emoji = QString::fromUcs4(U"\U0001F600") + QStringLiteral(".md");
+        const Session user = freshUser();
+        for (const QString &name : { fullStop, emoji, QStringLiteral("z.md"), QStringLiteral("docs2/b.md"),
+                 QStringLiteral("\u00E9.md"), QStringLiteral("docs/a.md") }) {
+            QCOMPARE(m_server.upload(user, QStringLiteral("W/") + name, "x").status, 200);
+        }
+        const auto listing = m_server.listing(user, QStringLiteral("W"));
+        QVERIFY(listing);
+        QCOMPARE(pathsOf(*listing),
+            (QStringList { QStringLiteral("docs"), QStringLiteral("docs/a.md"), QStringLiteral("docs2"),
+                QStringLiteral("docs2/b.md"), QStringLiteral("z.md"), QStringLiteral("\u00E9.md"), emoji, fullStop }));
     }
 
     void listingIsGzipOfCompactJsonInBase64()

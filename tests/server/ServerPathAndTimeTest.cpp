@@ -1,3 +1,4 @@
+#include "ListingCodec.h"
 #include "ListingTime.h"
 #include "RepoPath.h"
 #include "ServerError.h"
@@ -73,6 +74,31 @@ private Q_SLOTS:
         QVERIFY(!RepoPath::parse("W/dir2").isWithin(folder));
         QVERIFY(!RepoPath::parse("W").isWithin(folder));
         QCOMPARE(folder.joined(RepoPath::parse("a/b")).text(), std::string("W/dir/a/b"));
+    }
+
+    void listingPathOrder_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("shorter prefix first") << QByteArray("docs") << QByteArray("docs/a.md");
+        QTest::newRow("slash before digit") << QByteArray("docs/a.md") << QByteArray("docs2");
+        QTest::newRow("ASCII before Latin-1") << QByteArray("z.md") << QByteArray("\xC3\xA9.md");
+        QTest::newRow("U+D7FF before U+10000") << QByteArray("\xED\x9F\xBF") << QByteArray("\xF0\x90\x80\x80");
+        QTest::newRow("U+10000 before U+E000") << QByteArray("\xF0\x90\x80\x80") << QByteArray("\xEE\x80\x80");
+        QTest::newRow("U+1F600 before U+FFFF") << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xEF\xBF\xBF");
+        // Names put there by hand need not be UTF-8; their bytes still sort.
+        QTest::newRow("cut sequence at the end") << QByteArray("a\xC3")
+                                                 << QByteArray("a\xC3\xA9"
+                                                               "b");
+        QTest::newRow("stray continuation byte") << QByteArray("a\x80") << QByteArray("a\x81");
+    }
+    void listingPathOrder()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QVERIFY(listingPathLess(first.toStdString(), second.toStdString()));
+        QVERIFY(!listingPathLess(second.toStdString(), first.toStdString()));
+        QVERIFY(!listingPathLess(first.toStdString(), first.toStdString()));
     }
 
     // The tests run in St. John's, half an hour off any whole-hour zone and with summer time.

@@ -130,6 +130,17 @@ private Q_SLOTS:
         QCOMPARE(client->frames().size(), 1);
     }
 
+    void serverAddressWithATrailingSlashReachesTheChannel()
+    {
+        // The client appends "/ws/file-transfer" to the address as typed: "ws://host:port/" gives "//ws".
+        const Session user = freshUser();
+        QString url = m_server.wsUrl(user.token);
+        url.replace(QStringLiteral("/ws/file-transfer"), QStringLiteral("//ws/file-transfer"));
+        ChannelClient client(url);
+        QTRY_VERIFY(client.hasMessage(QStringLiteral("connected")));
+        checkStillServes(client, user);
+    }
+
     void refusedWithoutAValidToken_data()
     {
         QTest::addColumn<QString>("query");
@@ -314,14 +325,26 @@ private Q_SLOTS:
         QVERIFY(m_server.temporaryFiles().isEmpty());
     }
 
+    void aNewStartDuringAnUploadCancelsBoth_data()
+    {
+        QTest::addColumn<QJsonObject>("second");
+        QTest::addColumn<int>("secondBytes");
+        QTest::newRow("upload") << startUpload(QStringLiteral("W/second.bin"), 10) << 34464 + 10;
+        // Its data would exactly fill the first upload, so a refusal alone would store that one
+        // with the second file's bytes in it.
+        QTest::newRow("upload with a refused path") << startUpload(QStringLiteral("W/../second.bin"), 34464) << 34464;
+        QTest::newRow("download") << startDownload(QStringLiteral("W/first.bin")) << 0;
+    }
     void aNewStartDuringAnUploadCancelsBoth()
     {
+        QFETCH(QJsonObject, second);
+        QFETCH(int, secondBytes);
         const Session user = freshUser();
         const auto client = openChannel(user);
         client->sendJson(startUpload(QStringLiteral("W/first.bin"), 100000));
         client->sendChunks(patterned(65536));
-        client->sendJson(startUpload(QStringLiteral("W/second.bin"), 10));
-        client->sendChunks(patterned(34464 + 10));
+        client->sendJson(second);
+        client->sendChunks(patterned(secondBytes));
         QTRY_VERIFY(client->hasMessage(QStringLiteral("TRANSFER_CANCELLED")));
         QVERIFY(!client->messages(QStringLiteral("TRANSFER_CANCELLED"))
                      .constFirst()
