@@ -3,6 +3,7 @@
 #include "services/FileManager.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/EditorRegistry.h"
+#include "views/contentPanel/FollowsItsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,24 @@ public:
     FileType m_kind = FileType::unsupported;
 };
 
+/** A test editor that can follow its file, remembering what it was told. */
+class FollowingTestEditor : public TestEditor, public FollowsItsFile
+{
+public:
+    using TestEditor::TestEditor;
+
+    void followFileTo(const QString &file) override { m_file = file; }
+    void forgetUnsavedText() override { m_forgot = true; }
+
+    bool m_forgot = false;
+};
+
 EditorFactory testEditorFor(FileType kind)
 {
+    // Test documents stand for the editors that keep unsaved text and follow their file.
+    if (kind == FileType::test) {
+        return [kind](const QString &file, QWidget *parent) { return new FollowingTestEditor(file, kind, parent); };
+    }
     return [kind](const QString &file, QWidget *parent) { return new TestEditor(file, kind, parent); };
 }
 
@@ -307,6 +324,74 @@ private Q_SLOTS:
         }
         QCOMPARE(m_panel->openFile(), staysOpen ? folder.filePath(open) : QString());
         QCOMPARE(m_panel->currentEditor() != nullptr, staysOpen);
+    }
+
+    // An editor that can follow its file stays open on it when the file, or a folder holding
+    // it, is renamed; when the file is deleted it is told to let its unsaved text go, then closed.
+    void anEditorThatFollowsItsFileMovesWithIt_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("newName"); // empty: deleted
+        QTest::addColumn<QString>("movedTo"); // empty: closed
+        QTest::newRow("the file renamed") << "a.test"
+                                          << "a.test"
+                                          << "b.test"
+                                          << "b.test";
+        QTest::newRow("its folder renamed") << "dir/a.test"
+                                            << "dir"
+                                            << "moved"
+                                            << "moved/a.test";
+        QTest::newRow("the file deleted") << "a.test"
+                                          << "a.test"
+                                          << ""
+                                          << "";
+        QTest::newRow("its folder deleted") << "dir/a.test"
+                                            << "dir"
+                                            << ""
+                                            << "";
+    }
+
+    void anEditorThatFollowsItsFileMovesWithIt()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, entity);
+        QFETCH(QString, newName);
+        QFETCH(QString, movedTo);
+        QTemporaryDir folder;
+        for (const QString &file : { QStringLiteral("a.test"), QStringLiteral("dir/a.test") }) {
+            QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(file)).path()));
+            QFile created(folder.filePath(file));
+            QVERIFY(created.open(QIODevice::WriteOnly));
+        }
+        m_panel->loadContent(folder.filePath(open));
+        QPointer<QWidget> shown = m_panel->currentEditor();
+        auto *editor = dynamic_cast<FollowingTestEditor *>(shown.data());
+        QVERIFY(editor);
+        QSignalSpy changed(m_panel.get(), &ContentPanel::contentChanged);
+
+        FileManager &files = FileManager::instance();
+        if (newName.isEmpty()) {
+            files.deleteFileSynced(folder.filePath(entity), folder.path(), folder.filePath(entity));
+        } else {
+            files.renameFileEntity(folder.filePath(entity), newName);
+        }
+
+        QCOMPARE(changed.count(), 1);
+        if (movedTo.isEmpty()) {
+            QVERIFY(shown); // deleted later, so what it was told can still be read
+            QVERIFY(editor->m_forgot);
+            QCOMPARE(m_panel->openFile(), QString());
+            QVERIFY(!m_panel->currentEditor());
+        } else {
+            QCOMPARE(m_panel->currentEditor(), shown.data());
+            QCOMPARE(editor->m_file, folder.filePath(movedTo));
+            QCOMPARE(m_panel->openFile(), folder.filePath(movedTo));
+            QVERIFY(!editor->m_forgot);
+            // Opening the moved file again keeps the same editor.
+            m_panel->loadContent(folder.filePath(movedTo));
+            QCOMPARE(m_panel->currentEditor(), shown.data());
+        }
     }
 
     void clearContentTwiceNotifiesTwice()

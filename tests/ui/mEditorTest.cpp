@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -427,6 +428,47 @@ private Q_SLOTS:
         QTRY_VERIFY(!closed);
         QTRY_COMPARE(readTestFile(first), QByteArray("first typed"));
         QCOMPARE(readTestFile(second), QByteArray("second"));
+    }
+
+    // Renamed while text is still unsaved, the note stays open under its new name and its text
+    // goes there, not back to the old name; deleted, it is not written again.
+    void aRenamedNoteKeepsItsTextUnderTheNewName()
+    {
+        registerBuiltInEditors();
+        const QString before = note("before.md", "kept");
+        const QString after = m_dir.filePath("after.md");
+        const QString other = note("other.md", "other");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *panel = new ContentPanel(&window);
+        layout->addWidget(panel);
+        window.resize(640, 480);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        panel->loadContent(before);
+        const QPointer<mEditor> editor = qobject_cast<mEditor *>(panel->currentEditor());
+        QVERIFY(editor);
+        focusField(editor->editableText());
+        QTest::keyClicks(editor->editableText(), " and typed");
+        QCOMPARE(FileManager::instance().renameFileEntity(before, "after.md"), after);
+        QCOMPARE(panel->currentEditor(), editor.data());
+        QCOMPARE(panel->openFile(), after);
+        QCOMPARE(editor->findChild<QLabel *>("mEditorTitle")->text(), QStringLiteral("after.md"));
+
+        panel->loadContent(other);
+        QTRY_VERIFY(!editor);
+        QCOMPARE(readTestFile(after), QByteArray("kept and typed"));
+        QVERIFY(!QFileInfo::exists(before));
+
+        const QPointer<mEditor> deleted = qobject_cast<mEditor *>(panel->currentEditor());
+        QVERIFY(deleted);
+        focusField(deleted->editableText());
+        QTest::keyClicks(deleted->editableText(), " unsaved");
+        FileManager::instance().deleteFileSynced(other, m_dir.path(), other);
+        QTRY_VERIFY(!deleted);
+        QVERIFY(!QFileInfo::exists(other));
     }
 
     void badUtf8IsShownAndNotWrittenBack()

@@ -5,6 +5,7 @@
 #include "services/FileManager.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/EditorRegistry.h"
+#include "views/contentPanel/FollowsItsFile.h"
 #include "widgets/common/PanelPainting.h"
 
 #include <QLabel>
@@ -72,21 +73,48 @@ ContentPanel::ContentPanel(QWidget *parent)
     ServiceLocator::registerInstance<ContentPanel>(this);
 
     // An editor left on a path that was renamed, moved or deleted would save its text to the old
-    // place and make the file appear there again: the open file is closed when it goes.
+    // place and make the file appear there again. Editors that can follow their file do; the
+    // others are closed.
     FileManager &files = FileManager::instance();
-    connect(&files, &FileManager::fileRenamed, this, [this](const QString &from) { _closeIfWithin(from); });
+    connect(&files, &FileManager::fileRenamed, this, &ContentPanel::_followRename);
     connect(&files, &FileManager::fileDeleted, this, &ContentPanel::_closeIfWithin);
+}
+
+bool ContentPanel::_openFileIsWithin(const QString &entity) const
+{
+    if (m_openFile.isEmpty() || entity.isEmpty()) {
+        return false;
+    }
+    const QString folder = entity.endsWith(Paths::separator()) ? entity : entity + Paths::separator();
+    return m_openFile == entity || m_openFile.startsWith(folder);
+}
+
+void ContentPanel::_followRename(const QString &from, const QString &to)
+{
+    if (!_openFileIsWithin(from)) {
+        return;
+    }
+    auto *follower = dynamic_cast<FollowsItsFile *>(m_editor.data());
+    if (follower == nullptr || m_editorFile != m_openFile) {
+        clearContent();
+        return;
+    }
+    const QString moved = to + m_openFile.mid(from.size());
+    follower->followFileTo(moved);
+    m_openFile = moved;
+    m_editorFile = moved;
+    Q_EMIT contentChanged();
 }
 
 void ContentPanel::_closeIfWithin(const QString &entity)
 {
-    if (m_openFile.isEmpty() || entity.isEmpty()) {
+    if (!_openFileIsWithin(entity)) {
         return;
     }
-    const QString folder = entity.endsWith(Paths::separator()) ? entity : entity + Paths::separator();
-    if (m_openFile == entity || m_openFile.startsWith(folder)) {
-        clearContent();
+    if (auto *follower = dynamic_cast<FollowsItsFile *>(m_editor.data())) {
+        follower->forgetUnsavedText();
     }
+    clearContent();
 }
 
 void ContentPanel::loadContent(QString file)

@@ -58,8 +58,11 @@ private:
     void _redraw();
     void _dropEditor();
     void _showMessage(const QString &text);
-    /** Closes the open file when it is `entity` or lies inside it. */
+    bool _openFileIsWithin(const QString &entity) const;
+    /** A deleted entity: closes the open file when it is `entity` or lies inside it. */
     void _closeIfWithin(const QString &entity);
+    /** A renamed or moved entity: the open file inside it moves with it, or is closed. */
+    void _followRename(const QString &from, const QString &to);
 
     QString m_openFile;
     std::optional<FileType> m_chosenKind;

@@ -211,6 +211,21 @@ QWidget *MarkdownEditor::buildHeader(const QString &title, bool withActions)
     return header;
 }
 
+void MarkdownEditor::followFileTo(const QString &file)
+{
+    m_file = file;
+    const QString name = Paths::lastSegment(file);
+    m_title->setText(QStringLiteral("Editing: %1").arg(name));
+    if (auto *fileName = findChild<QLabel *>(QStringLiteral("MarkdownEditorFileName"))) {
+        fileName->setText(QStringLiteral("File: %1").arg(name));
+    }
+}
+
+void MarkdownEditor::forgetUnsavedText()
+{
+    m_savedText = text();
+}
+
 QWidget *MarkdownEditor::buildStatusLine()
 {
     auto *line = new QWidget(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/contentPanel/FollowsItsFile.h"
+
 #include <QCoroTask>
 #include <QFuture>
 #include <QString>
@@ -28,7 +30,7 @@ class MarkdownPreview;
  * closed) while its text differs from what was last read or saved, it writes the text first, so
  * switching files never drops what was typed.
  */
-class MarkdownEditor : public QWidget
+class MarkdownEditor : public QWidget, public FollowsItsFile
 {
     Q_OBJECT
 
@@ -48,6 +50,9 @@ public:
     void _toggleEditMode();
     /** Writes the text to the file and reports the outcome in a transient message. */
     void _saveMarkdownFile();
+
+    void followFileTo(const QString &file) override;
+    void forgetUnsavedText() override;
     /**
      * Wraps the field's selection in `prefix` and `suffix`, or inserts both at the cursor with
      * the cursor left between them. Does nothing before the cursor was first placed in the field.

@@ -51,6 +51,16 @@ bool MarkupSaveQueue::isSaving() const
     return m_state->running;
 }
 
+void MarkupSaveQueue::setFile(QString file)
+{
+    m_state->file = std::move(file);
+}
+
+void MarkupSaveQueue::dropWaiting()
+{
+    m_state->waiting.reset();
+}
+
 void MarkupSaveQueue::save(QString text, const QObject *receiver, Done done)
 {
     Request request { std::move(text), receiver, std::move(done) };

@@ -33,6 +33,10 @@ public:
      */
     void saveOnClose(QString text);
     bool isSaving() const;
+    /** The file moved: saves not yet begun are written to `file`. */
+    void setFile(QString file);
+    /** The file was deleted: a save waiting behind the running one is dropped. */
+    void dropWaiting();
 
     /** What the queue shares with the saves it runs. */
     struct State;

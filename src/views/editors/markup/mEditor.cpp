@@ -79,6 +79,21 @@ mEditor::~mEditor()
     m_editableText = nullptr;
 }
 
+void mEditor::followFileTo(const QString &file)
+{
+    m_file = file;
+    m_saves->setFile(file);
+    if (auto *title = findChild<QLabel *>(QStringLiteral("mEditorTitle"))) {
+        title->setText(Paths::lastSegment(file));
+    }
+}
+
+void mEditor::forgetUnsavedText()
+{
+    m_saves->dropWaiting();
+    m_lastSavedText = m_textController->text();
+}
+
 bool mEditor::isSaving() const
 {
     return m_saves->isSaving();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/contentPanel/FollowsItsFile.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,7 +30,7 @@ class SnackBar;
  * and written back. When the editor closes (another file opens, the
  * workspace changes) with text that differs from the last saved text, it saves it first.
  */
-class mEditor : public QWidget
+class mEditor : public QWidget, public FollowsItsFile
 {
     Q_OBJECT
 
@@ -52,6 +54,9 @@ public:
     void _togglePreviewMode();
     /** Saves the text through the file manager and reports the outcome in a message. */
     void _saveFile();
+
+    void followFileTo(const QString &file) override;
+    void forgetUnsavedText() override;
 
 Q_SIGNALS:
     /** A save started by this editor ended; `message` is the message it showed. */

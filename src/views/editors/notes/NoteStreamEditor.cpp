@@ -362,6 +362,18 @@ void NoteStreamEditor::saveFile()
     launch(&files, files.saveFile(saveTarget(m_file), QString::fromUtf8(bytes)));
 }
 
+void NoteStreamEditor::followFileTo(const QString &file)
+{
+    // A pending save goes to the new place when its time comes.
+    m_file = file;
+    m_title->setText(Paths::lastSegment(m_file));
+}
+
+void NoteStreamEditor::forgetUnsavedText()
+{
+    m_saveTimer->stop();
+}
+
 void NoteStreamEditor::_saveFileNow()
 {
     if (isReadOnly()) {

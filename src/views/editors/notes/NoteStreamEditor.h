@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Note.h"
+#include "views/contentPanel/FollowsItsFile.h"
 #include "widgets/emoji/EmojiSelectionOverlay.h"
 
 #include <QList>
@@ -33,7 +34,7 @@ struct NoteState;
  * that cannot be read or decoded is never written: the editor says so, stays read-only and
  * offers to open the file as text.
  */
-class NoteStreamEditor : public QWidget
+class NoteStreamEditor : public QWidget, public FollowsItsFile
 {
     Q_OBJECT
 
@@ -81,6 +82,9 @@ public:
     void _scheduleSave();
     /** Hands the encoded notes to the file manager for `saveTarget(file())`, not waiting for it. */
     void saveFile();
+
+    void followFileTo(const QString &file) override;
+    void forgetUnsavedText() override;
 
 Q_SIGNALS:
     /** The user asked to see the unreadable file as plain text. */
