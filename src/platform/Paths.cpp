@@ -30,6 +30,27 @@ QString parentOf(const QString &path)
     return at < 0 ? QString() : path.left(at);
 }
 
+bool isSameOrInside(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty()) {
+        return false;
+    }
+    const auto trimmed = [](const QString &text) {
+        QString result = text;
+        while (result.size() > 1 && result.endsWith(separator())) {
+            result.chop(separator().size());
+        }
+        return result;
+    };
+    const QString plainPath = trimmed(path);
+    const QString plainFolder = trimmed(folder);
+    if (plainPath == plainFolder) {
+        return true;
+    }
+    const QString prefix = plainFolder.endsWith(separator()) ? plainFolder : plainFolder + separator();
+    return plainPath.startsWith(prefix);
+}
+
 QString extension(const QString &path)
 {
     const QString name = lastSegment(path);

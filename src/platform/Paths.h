@@ -23,6 +23,12 @@ QString lastSegment(const QString &path);
 QString parentOf(const QString &path);
 
 /**
+ * Whether `path` is `folder` itself or lies anywhere below it, compared as texts; a separator at
+ * the end of either does not count. An empty path or folder is inside nothing.
+ */
+bool isSameOrInside(const QString &path, const QString &folder);
+
+/**
  * The extension of a file name or path: from the last dot of the last segment to its end, dot
  * included; empty when there is no dot or the only dot starts the name (".workspace").
  */

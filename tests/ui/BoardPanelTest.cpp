@@ -1,6 +1,7 @@
 #include "views/boardPanel/BoardPanel.h"
 #include "platform/Paths.h"
 #include "platform/ServiceLocator.h"
+#include "services/FileManager.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/ContentPanel.h"
 
@@ -199,6 +200,58 @@ private Q_SLOTS:
         QCOMPARE(shot.pixelColor(edge + 2, 25).rgb(), kBesideColour.rgb());
         QCOMPARE(shot.pixelColor(edge + 2, 200).rgb(), kBesideColour.rgb());
         QTRY_COMPARE(m_board->width(), 200);
+    }
+
+    // The board follows what the file manager reports: a renamed or moved folder, or a folder
+    // holding it, takes the board along; a deleted one leaves it showing nothing.
+    void theShownFolderFollowsRenamesAndDeletions_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("renamedTo"); // empty: deleted
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("itself renamed") << "Notes"
+                                        << "Notes"
+                                        << "Ideas"
+                                        << "Ideas";
+        QTest::newRow("a folder holding it moved") << "Notes/2026"
+                                                   << "Notes"
+                                                   << "Archive/Notes"
+                                                   << "Archive/Notes/2026";
+        QTest::newRow("itself deleted") << "Notes"
+                                        << "Notes"
+                                        << ""
+                                        << "";
+        QTest::newRow("a folder holding it deleted") << "Notes/2026"
+                                                     << "Notes"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("a sibling with the same start renamed") << "Notes"
+                                                               << "No"
+                                                               << "Yes"
+                                                               << "Notes";
+    }
+
+    void theShownFolderFollowsRenamesAndDeletions()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, entity);
+        QFETCH(QString, renamedTo);
+        QFETCH(QString, expected);
+        m_board->loadBoardFolders(folder(shown));
+        FileManager &files = FileManager::instance();
+        if (renamedTo.isEmpty()) {
+            Q_EMIT files.fileDeleted(folder(entity));
+        } else {
+            Q_EMIT files.fileRenamed(folder(entity), folder(renamedTo));
+        }
+        QCOMPARE(m_board->shownFolder(), expected.isEmpty() ? QString() : folder(expected));
+        QCOMPARE(header()->text(), expected.isEmpty() ? QString() : Paths::lastSegment(folder(expected)));
+        FolderView *view = folderView();
+        QCOMPARE(view != nullptr, !expected.isEmpty());
+        if (view) {
+            QCOMPARE(view->m_folder, folder(expected));
+        }
     }
 
     void emptyBoardFoldersShutsAndClosesTheFile()

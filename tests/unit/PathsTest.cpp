@@ -118,6 +118,42 @@ private Q_SLOTS:
             QCOMPARE(error.message(), "Not an absolute path: " + path);
         }
     }
+
+    void tellsWhetherAPathLiesInsideAFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("itself") << "/w/a"
+                                << "/w/a" << true;
+        QTest::newRow("below") << "/w/a/b/c"
+                               << "/w/a" << true;
+        QTest::newRow("a sibling with the same start") << "/w/ab"
+                                                       << "/w/a" << false;
+        QTest::newRow("the parent") << "/w"
+                                    << "/w/a" << false;
+        // Paths that name a folder may end in a separator (clipboard and drop texts do).
+        QTest::newRow("itself, ending in a separator") << "/w/a/"
+                                                       << "/w/a" << true;
+        QTest::newRow("below a folder ending in a separator") << "/w/a/b"
+                                                              << "/w/a/" << true;
+        QTest::newRow("a sibling, ending in a separator") << "/w/ab/"
+                                                          << "/w/a" << false;
+        QTest::newRow("below the root") << "/w"
+                                        << "/" << true;
+        QTest::newRow("an empty path") << ""
+                                       << "/w" << false;
+        QTest::newRow("an empty folder") << "/w"
+                                         << "" << false;
+    }
+
+    void tellsWhetherAPathLiesInsideAFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(bool, inside);
+        QCOMPARE(Paths::isSameOrInside(path, folder), inside);
+    }
 };
 
 QTEST_GUILESS_MAIN(PathsTest)

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/ServiceLocator.h"
+#include "services/FileManager.h"
 #include "theme/AppTheme.h"
 #include "views/contentPanel/ContentPanel.h"
 
@@ -110,6 +111,22 @@ BoardPanel::BoardPanel(QWidget *parent)
     _applyWidth(0);
     _redraw();
     ServiceLocator::registerInstance<BoardPanel>(this);
+
+    // The shown folder follows a rename or a move of itself or of a folder holding it; deleted,
+    // it is no longer shown, instead of a tree that can only say it cannot be listed.
+    FileManager &files = FileManager::instance();
+    connect(&files, &FileManager::fileRenamed, this, [this](const QString &from, const QString &to) {
+        if (Paths::isSameOrInside(m_shownFolder, from)) {
+            m_shownFolder = to + m_shownFolder.mid(from.size());
+            _redraw();
+        }
+    });
+    connect(&files, &FileManager::fileDeleted, this, [this](const QString &entity) {
+        if (Paths::isSameOrInside(m_shownFolder, entity)) {
+            m_shownFolder.clear();
+            _redraw();
+        }
+    });
 }
 
 void BoardPanel::loadBoardFolders(QString folder)

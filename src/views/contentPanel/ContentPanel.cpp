@@ -82,11 +82,7 @@ ContentPanel::ContentPanel(QWidget *parent)
 
 bool ContentPanel::_openFileIsWithin(const QString &entity) const
 {
-    if (m_openFile.isEmpty() || entity.isEmpty()) {
-        return false;
-    }
-    const QString folder = entity.endsWith(Paths::separator()) ? entity : entity + Paths::separator();
-    return m_openFile == entity || m_openFile.startsWith(folder);
+    return !m_openFile.isEmpty() && !entity.isEmpty() && Paths::isSameOrInside(m_openFile, entity);
 }
 
 void ContentPanel::_followRename(const QString &from, const QString &to)

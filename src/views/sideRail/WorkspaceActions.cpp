@@ -33,7 +33,7 @@ template<typename Panel> Panel *panel()
 
 bool overlaps(const QString &a, const QString &b)
 {
-    return isSameOrInside(a, b) || isSameOrInside(b, a);
+    return Paths::isSameOrInside(a, b) || Paths::isSameOrInside(b, a);
 }
 
 bool isImported(const QString &folder)
@@ -63,10 +63,11 @@ template<typename Change> bool withTypedName(const QString &what, Change change)
 /** After a rename: the panels that showed the old folder follow it to its new place. */
 void followRename(const QString &oldFolder, const QString &newFolder)
 {
-    if (BoardPanel *board = panel<BoardPanel>(); board && isSameOrInside(board->shownFolder(), oldFolder)) {
+    if (BoardPanel *board = panel<BoardPanel>(); board && Paths::isSameOrInside(board->shownFolder(), oldFolder)) {
         board->emptyBoardFolders();
     }
-    if (ContentPanel *content = panel<ContentPanel>(); content && isSameOrInside(content->openFile(), oldFolder)) {
+    if (ContentPanel *content = panel<ContentPanel>();
+        content && Paths::isSameOrInside(content->openFile(), oldFolder)) {
         content->clearContent();
     }
     if (WorkspacePanel *workspace = panel<WorkspacePanel>(); workspace && workspace->loadedFolder() == oldFolder) {
@@ -75,18 +76,6 @@ void followRename(const QString &oldFolder, const QString &newFolder)
 }
 
 } // namespace
-
-bool isSameOrInside(const QString &path, const QString &folder)
-{
-    if (path.isEmpty() || folder.isEmpty()) {
-        return false;
-    }
-    if (path == folder) {
-        return true;
-    }
-    const QString prefix = folder.endsWith(Paths::separator()) ? folder : folder + Paths::separator();
-    return path.startsWith(prefix);
-}
 
 void openWorkspace(SideRailButtonList *list, const QString &folder, int index)
 {

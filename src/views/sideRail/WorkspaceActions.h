@@ -46,9 +46,6 @@ QCoro::Task<void> importFolder(SideRailButtonList *list);
 /** Removes a workspace folder with everything in it, first emptying the panels that show it. */
 void deleteWorkspaceFolder(const QString &folder);
 
-/** Whether `path` is `folder` itself or lies inside it (compared as path texts). */
-bool isSameOrInside(const QString &path, const QString &folder);
-
 } // namespace WorkspaceActions
 
 } // namespace quillbay

@@ -134,23 +134,4 @@ QStringList filterEntitiesRecursively(const QStringList &entities, const QString
     return kept;
 }
 
-bool isSameOrInside(const QString &path, const QString &folder)
-{
-    // A folder named with a separator at its end is the same folder.
-    const auto trimmed = [](const QString &text) {
-        QString result = text;
-        while (result.size() > 1 && result.endsWith(Paths::separator())) {
-            result.chop(Paths::separator().size());
-        }
-        return result;
-    };
-    const QString plainPath = trimmed(path);
-    const QString plainFolder = trimmed(folder);
-    if (plainPath == plainFolder) {
-        return true;
-    }
-    const QString prefix = plainFolder.endsWith(Paths::separator()) ? plainFolder : plainFolder + Paths::separator();
-    return plainPath.startsWith(prefix);
-}
-
 } // namespace quillbay::FileTreeUtils

@@ -45,9 +45,6 @@ QStringList sortAndFilterEntities(QStringList entities, const QString &query);
  */
 QStringList filterEntitiesRecursively(const QStringList &entities, const QString &query);
 
-/** Whether `path` is `folder` itself or lies anywhere below it (compared as texts). */
-bool isSameOrInside(const QString &path, const QString &folder);
-
 } // namespace FileTreeUtils
 
 } // namespace quillbay

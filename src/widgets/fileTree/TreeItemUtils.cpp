@@ -137,7 +137,7 @@ void startRowDrag(QWidget *row, const QString &entity, const QIcon &icon, const 
 
 void refuseIntoItself(const QString &source, const QString &folder, const QString &verb)
 {
-    if (QFileInfo(source).isDir() && FileTreeUtils::isSameOrInside(folder, source)) {
+    if (QFileInfo(source).isDir() && Paths::isSameOrInside(folder, source)) {
         throw Exception(ErrorKind::InvalidInput, QStringLiteral("Cannot %1 folder %2 into itself").arg(verb, source));
     }
 }
