@@ -119,6 +119,24 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(config), QStringList({ ".workspace", "readme.txt" }));
     }
 
+    // Pictures are decoded once per version of their file: one written over in place shows anew.
+    void aPictureWrittenOverInPlaceShowsAnew()
+    {
+        const QString picture = Paths::join(local("beta"), ".config/workspace_image.png");
+        const auto centreColour = [this] {
+            WorkspaceButton *beta = buttonFor(local("beta"));
+            return beta->grab().toImage().pixelColor(beta->circle().center() * beta->devicePixelRatioF());
+        };
+        // The button draws a faint tint over its picture, so the colours are compared by their
+        // strongest channel.
+        writePicture(picture, Qt::red);
+        list()->redraw();
+        QVERIFY2(centreColour().red() > 200 && centreColour().blue() < 80, qPrintable(centreColour().name()));
+        writePicture(picture, Qt::blue);
+        list()->redraw();
+        QVERIFY2(centreColour().blue() > 200 && centreColour().red() < 80, qPrintable(centreColour().name()));
+    }
+
     void aPictureThatCannotBeReadFallsBackToBoldInitials()
     {
         writeTestFile(Paths::join(local("gamma"), ".config/broken.PNG"), "not an image");

@@ -8,6 +8,9 @@
 #include "views/sideRail/WorkspaceLook.h"
 #include "widgets/contextMenu/ContextMenu.h"
 
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,24 +57,53 @@ WorkspaceButton::WorkspaceButton(SideRailButtonList *list, QString folder, int i
     connect(this, &QAbstractButton::clicked, this, &WorkspaceButton::loadWorkSpaceContent);
 }
 
+namespace {
+
+// The square that covers a circle of `side` pixels, cut from the middle of the picture. The rail
+// makes its buttons anew at every redraw: each version of a picture file is decoded once, and at
+// about the size shown, which for a photo of many megapixels takes a fraction of the full read.
+QPixmap coveringSquare(const QString &file, int side)
+{
+    static QCache<QString, QPixmap> cache(64);
+    const QFileInfo info(file);
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(file)
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.size())
+                            .arg(side);
+    if (const QPixmap *known = cache.object(key)) {
+        return *known;
+    }
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > side && full.height() > side) {
+        reader.setScaledSize(full.scaled(side, side, Qt::KeepAspectRatioByExpanding));
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return {};
+    }
+    const QImage covering = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect square((covering.width() - side) / 2, (covering.height() - side) / 2, side, side);
+    auto *pixmap = new QPixmap(QPixmap::fromImage(covering.copy(square)));
+    cache.insert(key, pixmap);
+    return *pixmap;
+}
+
+} // namespace
+
 void WorkspaceButton::loadPicture()
 {
     m_picture = WorkspaceLook::picture(m_folder);
     if (m_picture.isEmpty()) {
         return;
     }
-    QImageReader reader(m_picture);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        return;
+    // Cut to the covering square at twice the size, so it stays sharp on dense screens.
+    m_pixmap = coveringSquare(m_picture, diameter * 2);
+    if (!m_pixmap.isNull()) {
+        m_pixmap.setDevicePixelRatio(2.0);
     }
-    // Cut once to the covering square at twice the size, so it stays sharp on dense screens.
-    const int side = diameter * 2;
-    const QImage covering = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect square((covering.width() - side) / 2, (covering.height() - side) / 2, side, side);
-    m_pixmap = QPixmap::fromImage(covering.copy(square));
-    m_pixmap.setDevicePixelRatio(2.0);
 }
 
 QRect WorkspaceButton::circle() const
