@@ -29,6 +29,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -54,19 +55,38 @@ void throwIfDestroyed(const QPointer<QObject> &context);
 /**
  * Awaits the task and then gives its result only while `context` still exists; otherwise ends
  * the awaiting coroutine with a `Cancelled` error, so that nothing after the co_await runs on a
- * destroyed object. A failure of the task itself reaches the awaiting coroutine as usual.
+ * destroyed object. A failure of the task itself reaches the awaiting coroutine as usual while
+ * `context` lives, and is replaced by `Cancelled` when it does not.
  */
 template<typename T> QCoro::Task<T> whileAlive(const QObject *context, QCoro::Task<T> task)
 {
     // Taken before the first suspension: afterwards `context` may dangle.
     const QPointer<QObject> guard(const_cast<QObject *>(context));
+    // A failure of the task is held until the owner is known to live: the caller's handler of
+    // it would run on a destroyed object as surely as code after a result would.
+    std::exception_ptr failure;
     if constexpr (std::is_void_v<T>) {
-        co_await std::move(task);
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         throwIfDestroyed(guard);
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     } else {
-        T result = co_await std::move(task);
+        std::optional<T> result;
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            failure = std::current_exception();
+        }
         throwIfDestroyed(guard);
-        co_return result;
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return std::move(*result);
     }
 }
 

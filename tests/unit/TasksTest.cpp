@@ -62,6 +62,24 @@ public:
         *m_resumed = true;
     }
 
+    // The same, with work that fails: the owner must not be touched on the way out either, as
+    // a caller that catches the failure would do.
+    QCoro::Task<void> failingInBackground(std::shared_ptr<QSemaphore> gate)
+    {
+        const auto compute = [gate]() -> int {
+            gate->acquire();
+            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot list folder /gone"));
+        };
+        try {
+            m_result = co_await whileAlive(this, runInBackground(compute));
+        } catch (const Exception &error) {
+            if (error.kind() == ErrorKind::Cancelled) {
+                throw;
+            }
+            *m_resumed = true;
+        }
+    }
+
     int result() const { return m_result; }
 
 private:
@@ -87,20 +105,24 @@ private Q_SLOTS:
 
     void aDestroyedOwnerIsNeverResumedInto_data()
     {
-        QTest::addColumn<bool>("background");
-        QTest::newRow("awaiting a task") << false;
-        QTest::newRow("awaiting background work") << true;
+        QTest::addColumn<QString>("awaiting");
+        QTest::newRow("awaiting a task") << "task";
+        QTest::newRow("awaiting background work") << "background";
+        QTest::newRow("awaiting background work that fails") << "failing";
     }
 
     void aDestroyedOwnerIsNeverResumedInto()
     {
-        QFETCH(bool, background);
+        QFETCH(QString, awaiting);
         test::ConsoleCapture console;
         bool resumed = false;
         auto owner = std::make_unique<Owner>(&resumed);
         Owner *raw = owner.get();
         const auto gate = std::make_shared<QSemaphore>();
-        launch(raw, background ? raw->workInBackground(gate) : raw->work(std::chrono::milliseconds(20)));
+        launch(raw,
+            awaiting == "task"          ? raw->work(std::chrono::milliseconds(20))
+                : awaiting == "failing" ? raw->failingInBackground(gate)
+                                        : raw->workInBackground(gate));
         owner.reset();
         gate->release();
 
