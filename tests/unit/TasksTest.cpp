@@ -71,7 +71,8 @@ public:
             throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot list folder /gone"));
         };
         try {
-            m_result = co_await whileAlive(this, runInBackground(compute));
+            const int answer = co_await whileAlive(this, runInBackground(compute));
+            m_result = answer;
         } catch (const Exception &error) {
             if (error.kind() == ErrorKind::Cancelled) {
                 throw;
