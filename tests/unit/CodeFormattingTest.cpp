@@ -361,6 +361,17 @@ private Q_SLOTS:
             QCoro::waitFor(formatter.formatJavaCode("class A {\nint x;\n}")), QStringLiteral("class A {\n  int x;\n}"));
     }
 
+    // npx runs prettier only from the project's tool folder or the path, and never fetches and
+    // runs a package from the registry when it is missing there.
+    void npxIsToldNeverToInstall()
+    {
+        const QString arguments = m_dir.filePath("npx-arguments.txt");
+        const QString tool = script("npx-recorder", ("printf '%s\\n' \"$@\" > '" + arguments + "'; cat").toUtf8());
+        const CodeFormatter formatter = formatterWith("npx", tool);
+        QCOMPARE(QCoro::waitFor(formatter.formatJavaScriptCode("a = 1;\n")), QStringLiteral("a = 1;\n"));
+        QCOMPARE(readTestFile(arguments), QByteArray("--no-install\nprettier\n--parser\nbabel\n"));
+    }
+
     void toolOutputIsTakenAsUtf8()
     {
         const QString tool = script("upper", "tr a-z A-Z");

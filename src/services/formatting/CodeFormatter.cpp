@@ -137,8 +137,11 @@ QCoro::Task<QString> CodeFormatter::formatJavaCode(QString code) const
 
 QCoro::Task<QString> CodeFormatter::formatJavaScriptCode(QString code) const
 {
+    // Without a terminal npx would fetch a missing package from the registry and run it; told
+    // not to, it fails and the built-in re-indenter takes over.
     ProcessRequest npx = request(QString::fromLatin1("npx"),
-        { QString::fromLatin1("prettier"), QString::fromLatin1("--parser"), QString::fromLatin1("babel") });
+        { QString::fromLatin1("--no-install"), QString::fromLatin1("prettier"), QString::fromLatin1("--parser"),
+            QString::fromLatin1("babel") });
     if (holdsPrettier(m_settings.nodeToolsFolder)) {
         npx.workingDirectory = m_settings.nodeToolsFolder;
     }
