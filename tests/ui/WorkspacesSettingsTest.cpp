@@ -307,6 +307,7 @@ private Q_SLOTS:
                                   << "n";
         QTest::newRow("three words") << "a b c"
                                      << "ab";
+        QTest::newRow("an emoji first, whole") << QStringLiteral("\U0001F4DA books") << QStringLiteral("\U0001F4DAb");
         QTest::newRow("runs of white space") << "  one \t\n two  "
                                              << "ot";
         QTest::newRow("empty") << ""

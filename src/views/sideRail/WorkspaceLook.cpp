@@ -9,9 +9,14 @@ namespace quillbay::WorkspaceLook {
 
 QString initials(const QString &name)
 {
-    QString text = name.toUpper().simplified();
+    return initialsAsWritten(name.toUpper());
+}
+
+QString initialsAsWritten(const QString &name)
+{
+    QString text = name.simplified();
     if (text.isEmpty()) {
-        text = QStringLiteral("UNTITLED");
+        text = QStringLiteral("Untitled");
     }
     QString result;
     const QStringList words = text.split(QLatin1Char(' '));

@@ -13,6 +13,9 @@ namespace WorkspaceLook {
  */
 QString initials(const QString &name);
 
+/** The same without the upper-casing: "getting started" gives "gs" (the settings' table). */
+QString initialsAsWritten(const QString &name);
+
 /** Whether the file's extension, lower-cased, is that of a picture the rail shows. */
 bool isPictureFile(const QString &path);
 

@@ -31,16 +31,7 @@ WorkspaceAvatar::WorkspaceAvatar(const QString &folder, const QString &name, QWi
 
 QString WorkspaceAvatar::initials(const QString &name)
 {
-    QString text = name.simplified();
-    if (text.isEmpty()) {
-        text = QStringLiteral("Untitled");
-    }
-    QString result;
-    const QStringList words = text.split(QLatin1Char(' '));
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
-        result += words.at(i).left(1);
-    }
-    return result;
+    return WorkspaceLook::initialsAsWritten(name);
 }
 
 void WorkspaceAvatar::paintEvent(QPaintEvent *)
