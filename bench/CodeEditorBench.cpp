@@ -3,8 +3,8 @@
 // costs in total), and jumping to its end. "longest_stall_ms" is the longest time the event loop
 // was kept from running while the file opened: how long the window could not react.
 
-#include "platform/Console.h"
-#include "platform/DocumentsFolder.h"
+#include "common/BenchSupport.h"
+#include "common/WidgetBench.h"
 #include "views/editors/code/CodeEditor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -139,19 +139,11 @@ BENCHMARK(BM_JumpToTheEnd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir documents;
-    setDocumentsFolderOverride(QDir::toNativeSeparators(documents.path()));
-    Console::setSink([](const QString &) {});
-    sourceFile() = QDir(documents.path()).filePath(QStringLiteral("big.cpp"));
-    generate(sourceFile());
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(
+        argc, argv,
+        [](const QString &documents) {
+            sourceFile() = QDir(documents).filePath(QStringLiteral("big.cpp"));
+            generate(sourceFile());
+        },
+        bench::offscreenWidgetApplication);
 }

@@ -3,11 +3,10 @@
 // root list alone, with its 50 top-level folders expanded, and with a search that keeps a tenth
 // of the files or all of them (every folder shown open). Each also reports the longest time the
 // event loop could not turn while the lists filled ("longest_stall_ms"), which is what a user
-// feels as a frozen window. Widgets need the window's application object, so this program has its
-// own frame instead of bench/common's.
+// feels as a frozen window.
 
-#include "platform/Console.h"
-#include "platform/DocumentsFolder.h"
+#include "common/BenchSupport.h"
+#include "common/WidgetBench.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "widgets/fileTree/FileTreeSliver.h"
@@ -201,23 +200,15 @@ BENCHMARK(BM_SearchKeepingEverything)->Iterations(1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir documents;
-    setDocumentsFolderOverride(QDir::toNativeSeparators(documents.path()));
-    Console::setSink([](const QString &) {});
-    // The configuration (show-config setting) lives in the workspaces folder.
-    QCoro::waitFor(FileManager::instance().initialize());
-    bigRoot() = Paths::join(documents.path(), QStringLiteral("Big"));
-    generate(bigRoot());
-    flatRoot() = Paths::join(documents.path(), QStringLiteral("Flat"));
-    generateFlat(flatRoot());
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(
+        argc, argv,
+        [](const QString &documents) {
+            // The configuration (show-config setting) lives in the workspaces folder.
+            QCoro::waitFor(FileManager::instance().initialize());
+            bigRoot() = Paths::join(documents, QStringLiteral("Big"));
+            generate(bigRoot());
+            flatRoot() = Paths::join(documents, QStringLiteral("Flat"));
+            generateFlat(flatRoot());
+        },
+        bench::offscreenWidgetApplication);
 }

@@ -4,9 +4,9 @@
 // width, which measures every row again. Counter "cards" is how many card widgets exist. Run
 // with scripts/bench or directly.
 
+#include "common/BenchSupport.h"
+#include "common/WidgetBench.h"
 #include "models/Note.h"
-#include "platform/Console.h"
-#include "platform/DocumentsFolder.h"
 #include "services/JsonService.h"
 #include "views/editors/notes/GrowingTextEdit.h"
 #include "views/editors/notes/NoteInputBar.h"
@@ -136,22 +136,11 @@ BENCHMARK(BM_NewWidth)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir documents;
-    if (!documents.isValid()) {
-        qFatal("cannot create a temporary documents folder");
-    }
-    setDocumentsFolderOverride(QDir::toNativeSeparators(documents.path()));
-    Console::setSink([](const QString &) {});
-    streamFile() = QDir(documents.path()).filePath(QStringLiteral("big.ns"));
-    generate(streamFile());
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(
+        argc, argv,
+        [](const QString &documents) {
+            streamFile() = QDir(documents).filePath(QStringLiteral("big.ns"));
+            generate(streamFile());
+        },
+        bench::offscreenWidgetApplication);
 }

@@ -11,9 +11,11 @@
 
 namespace quillbay::bench {
 
-int runBenchmarks(int argc, char **argv, const std::function<void(const QString &documents)> &prepare)
+int runBenchmarks(int argc, char **argv, const std::function<void(const QString &documents)> &prepare,
+    const ApplicationFactory &makeApplication)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app
+        = makeApplication ? makeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QTemporaryDir documents;
     if (!documents.isValid()) {
         qFatal("cannot create a temporary documents folder");
