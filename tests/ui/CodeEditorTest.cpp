@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -232,6 +234,77 @@ private Q_SLOTS:
         QVERIFY(QString::fromLatin1(current->keywords(1)).split(' ').contains(keyword));
         QCOMPARE(current->defaultPaper(), QColor::fromRgba(Monokai::background));
         QCOMPARE(editor->textController()->text(), QStringLiteral("x = 1\n"));
+    }
+
+    // A lexer styles lazily, as far as the view has painted. The style numbers the previous
+    // lexer left on the text below the view, or on all of it when the new language has no lexer,
+    // name styles the new one never set up: they draw in the toolkit's default font on white.
+    void everySwitchRestylesTheWholeText_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        // Every language to the next one in the chooser, and every one back to plain text.
+        const QStringList &languages = languageList();
+        for (qsizetype i = 0; i < languages.size(); ++i) {
+            const QString &from = languages.at(i);
+            const QString &to = languages.at((i + 1) % languages.size());
+            QTest::newRow(qPrintable(from + " to " + to)) << from << to;
+            if (from != plainTextLanguage && to != plainTextLanguage) {
+                QTest::newRow(qPrintable(from + " to Plain Text")) << from << plainTextLanguage;
+            }
+        }
+    }
+
+    void everySwitchRestylesTheWholeText()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        // Marks most languages style, repeated well past the bottom of the view.
+        QByteArray block = "<div class=\"note\">\n# Title <?php echo 1; ?>\n// comment \"quoted\" 'x' 42\n"
+                           "def f(): return {\"key\": [1, 2.5, true]} /* end */\n- item `code` $VAR\n</div>\n";
+        QByteArray content;
+        for (int i = 0; i < 60; ++i) {
+            content += block;
+        }
+        auto editor = open("switch.txt", content);
+        QVERIFY(editor);
+        QsciScintilla *view = editor->textController();
+        chooser(*editor)->setCurrentText(from);
+        view->SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
+        chooser(*editor)->setCurrentText(to);
+        QCOMPARE(editor->currentLanguage(), to);
+
+        // What the language gives the same text when it is the first one chosen.
+        auto fresh = open("fresh.txt", content);
+        QVERIFY(fresh);
+        chooser(*fresh)->setCurrentText(to);
+        QsciScintilla *reference = fresh->textController();
+        reference->SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
+
+        const QString codeFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        const long background = long(qRed(Monokai::background)) | (long(qGreen(Monokai::background)) << 8)
+            | (long(qBlue(Monokai::background)) << 16);
+        const long length = view->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+        QSet<int> checkedStyles;
+        for (long position = 0; position < length; ++position) {
+            const int style = int(view->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, position));
+            const int expected = int(reference->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, position));
+            if (style != expected) {
+                QFAIL(qPrintable(QStringLiteral("style %1 at %2 (line %3), expected %4")
+                                     .arg(style)
+                                     .arg(position)
+                                     .arg(view->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position))
+                                     .arg(expected)));
+            }
+            if (checkedStyles.contains(style)) {
+                continue;
+            }
+            checkedStyles.insert(style);
+            QCOMPARE(view->SendScintilla(QsciScintilla::SCI_STYLEGETBACK, style), background);
+            char family[256] = {};
+            view->SendScintilla(QsciScintilla::SCI_STYLEGETFONT, style, family);
+            QCOMPARE(QString::fromUtf8(family), codeFamily);
+        }
     }
 
     void monokaiColoursEveryLexer_data()

@@ -353,6 +353,12 @@ void CodeEditor::setGrammar(std::optional<CodeGrammar> grammar)
     m_textController->setLexer(m_lexer);
     delete previous;
     applyViewColours();
+    if (!m_lexer) {
+        // Without a lexer nothing restyles the text: the style numbers the last lexer left on it
+        // would name styles that no longer exist, drawn in the default font on white. Plain
+        // text is all the one style the view's own colours were given to.
+        m_textController->SendScintilla(QsciScintilla::SCI_CLEARDOCUMENTSTYLE);
+    }
 }
 
 void CodeEditor::_loadFileContent()
