@@ -1,27 +1,94 @@
 // The window's editors plug into the content panel by kind.
 
 #include "views/editors/BuiltInEditors.h"
+#include "FileTreeFixture.h"
 #include "common/TestSupport.h"
+#include "services/FileManager.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/contentPanel/EditorRegistry.h"
 #include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
 #include "views/editors/markup/mEditor.h"
+#include "views/editors/markup/MEditableText.h"
+#include "views/editors/notes/GrowingTextEdit.h"
+#include "views/editors/notes/NoteInputBar.h"
 #include "views/editors/notes/NoteStreamEditor.h"
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QtTest>
 
 using namespace quillbay;
+using namespace quillbay::test;
+
+namespace {
+
+/** A file of each kind whose editor holds text the user types. */
+void addKindsThatHoldText()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markdown") << "note.md";
+    QTest::newRow("text") << "notes.txt";
+    QTest::newRow("code") << "script.js";
+    QTest::newRow("test") << "draft.test";
+    QTest::newRow("notes") << "stream.ns";
+}
+
+/** Types into the editor's text as a user would: in the note-stream editor, a new note. */
+void typeInto(QWidget *editor, const QString &typed)
+{
+    QWidget *field = nullptr;
+    if (auto *code = qobject_cast<CodeEditor *>(editor)) {
+        QTRY_VERIFY(code->isLoaded());
+        field = code->textController();
+    } else if (auto *notes = qobject_cast<NoteStreamEditor *>(editor)) {
+        field = notes->inputBar()->field();
+    } else if (auto *markup = qobject_cast<mEditor *>(editor)) {
+        field = markup->editableText();
+    } else {
+        field = editor->findChild<QPlainTextEdit *>();
+    }
+    QVERIFY(field);
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    if (qobject_cast<NoteStreamEditor *>(editor)) {
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+}
+
+/** The text an editor of the Text or Code kind shows, once it has read its file. */
+QString shownText(QWidget *editor)
+{
+    if (auto *code = qobject_cast<CodeEditor *>(editor)) {
+        if (!code->isLoaded()) {
+            QSignalSpy loaded(code, &CodeEditor::loadFinished);
+            loaded.wait(5000);
+        }
+        return code->textController()->text();
+    }
+    auto *field = editor ? editor->findChild<QPlainTextEdit *>() : nullptr;
+    return field ? field->toPlainText() : QStringLiteral("(no text editor)");
+}
+
+} // namespace
 
 class BuiltInEditorsTest : public QObject
 {
     Q_OBJECT
 
+    TestDocuments m_documents;
+
 private Q_SLOTS:
-    void initTestCase() { registerBuiltInEditors(); }
+    void initTestCase()
+    {
+        QCoro::waitFor(FileManager::instance().initialize());
+        registerBuiltInEditors();
+    }
 
     void eachKindOpensInItsEditor_data()
     {
@@ -57,6 +124,60 @@ private Q_SLOTS:
             QVERIFY(panel.currentEditor());
             QCOMPARE(QString::fromLatin1(panel.currentEditor()->metaObject()->className()), editorClass);
         }
+    }
+
+    // With the board shut, a click on a file row shuts the board first, which closes the open
+    // file; clicking the open file's row must not trade its editor for a fresh one.
+    void reselectingTheOpenRowKeepsItsEditor_data() { addKindsThatHoldText(); }
+
+    void reselectingTheOpenRowKeepsItsEditor()
+    {
+        QFETCH(QString, name);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("reselect"), { name });
+        const QString file = root + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1String(".ns"))) {
+            writeTestFile(file, "[]");
+        }
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        QPointer<QWidget> editor = ui.content->currentEditor();
+        QVERIFY(editor);
+        typeInto(editor, QStringLiteral("typed"));
+
+        QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        QCOMPARE(ui.content->openFile(), file);
+        QCOMPARE(ui.content->currentEditor(), editor.data());
+        QCoreApplication::processEvents();
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+    }
+
+    // The editor that replaces another on the same file reads it only after the other one has
+    // written what it held, so it shows what was typed and does not write older text over it.
+    void theNextEditorReadsWhatTheLastOneHeld_data() { addKindsThatHoldText(); }
+
+    void theNextEditorReadsWhatTheLastOneHeld()
+    {
+        QFETCH(QString, name);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("handover"), { name });
+        const QString file = root + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1String(".ns"))) {
+            writeTestFile(file, "[]");
+        }
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        QVERIFY(ui.content->currentEditor());
+        typeInto(ui.content->currentEditor(), QStringLiteral("handed over"));
+
+        const FileType next = name.endsWith(".txt") ? FileType::code : FileType::text;
+        ui.content->loadContentAs(file, next);
+        QVERIFY2(shownText(ui.content->currentEditor()).contains(QStringLiteral("handed over")),
+            qPrintable(shownText(ui.content->currentEditor())));
+        ui.content->clearContent();
+        QCoreApplication::processEvents();
+        QVERIFY(QString::fromUtf8(readTestFile(file)).contains(QStringLiteral("handed over")));
     }
 
 private:

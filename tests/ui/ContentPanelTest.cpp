@@ -52,6 +52,14 @@ public:
 
     void followFileTo(const QString &file) override { m_file = file; }
     void forgetUnsavedText() override { m_forgot = true; }
+    void writeUnsavedText() override { events() << QStringLiteral("write %1").arg(m_file); }
+
+    /** What the test editors were asked to do, in order. */
+    static QStringList &events()
+    {
+        static QStringList happened;
+        return happened;
+    }
 
     bool m_forgot = false;
 };
@@ -60,7 +68,10 @@ EditorFactory testEditorFor(FileType kind)
 {
     // Test documents stand for the editors that keep unsaved text and follow their file.
     if (kind == FileType::test) {
-        return [kind](const QString &file, QWidget *parent) { return new FollowingTestEditor(file, kind, parent); };
+        return [kind](const QString &file, QWidget *parent) {
+            FollowingTestEditor::events() << QStringLiteral("make %1").arg(file);
+            return new FollowingTestEditor(file, kind, parent);
+        };
     }
     return [kind](const QString &file, QWidget *parent) { return new TestEditor(file, kind, parent); };
 }
@@ -262,6 +273,23 @@ private Q_SLOTS:
         QCOMPARE(second->m_file, secondFile);
         QVERIFY(second->toPlainText().isEmpty());
         QTRY_VERIFY(first.isNull());
+    }
+
+    // The next editor may read the file as soon as it is made: the one it replaces writes what
+    // it holds before that, whatever replaces it.
+    void anEditorWritesWhatItHoldsBeforeTheNextIsMade()
+    {
+        QStringList &events = FollowingTestEditor::events();
+        events.clear();
+        m_panel->loadContent("/w/ws/a.test");
+        m_panel->loadContentAs("/w/ws/a.test", FileType::markdown);
+        m_panel->loadContentAs("/w/ws/b.txt", FileType::test);
+        m_panel->loadContent("/w/ws/c.zip");
+        m_panel->loadContentAs("/w/ws/c.zip", FileType::test);
+        m_panel->clearContent();
+        QCOMPARE(events,
+            (QStringList { "make /w/ws/a.test", "write /w/ws/a.test", "make /w/ws/b.txt", "write /w/ws/b.txt",
+                "make /w/ws/c.zip", "write /w/ws/c.zip" }));
     }
 
     void notifiesAfterTheRedraw()

@@ -187,6 +187,10 @@ void ContentPanel::_dropEditor()
     if (!m_editor) {
         return;
     }
+    // Written now, not when it is destroyed: the editor made next may read the same file at once.
+    if (auto *holder = dynamic_cast<FollowsItsFile *>(m_editor.data())) {
+        holder->writeUnsavedText();
+    }
     // Deleted later, not now: the call that replaces it may come from one of the editor's own
     // event handlers, which must not return into a destroyed object.
     QWidget *old = m_editor;

@@ -6,9 +6,11 @@ namespace quillbay {
 
 /**
  * An editor that may hold text not yet written, and writes it when it closes, implements this.
- * When the open file is renamed or moved, the content panel keeps such an editor and sends it
- * after its file; when the file is deleted, it tells the editor to let its unsaved text go, so
- * that closing does not bring the deleted file back. Other editors are closed in both cases.
+ * Before the content panel lets such an editor go, it has it write what it holds, so that the
+ * editor made next, which may read the same file at once, finds the text on disk. When the open
+ * file is renamed or moved, the panel keeps the editor and sends it after its file; when the
+ * file is deleted, it tells the editor to let its unsaved text go, so that closing does not
+ * bring the deleted file back. Other editors are closed in both cases.
  */
 class FollowsItsFile
 {
@@ -19,6 +21,12 @@ public:
     virtual void followFileTo(const QString &file) = 0;
     /** The open file was deleted: the editor must not write it again, not even when closing. */
     virtual void forgetUnsavedText() = 0;
+    /**
+     * The editor is about to close: writes what it holds and has not written yet, on the calling
+     * thread, so it is on disk when this returns; a save of the file still being written lands
+     * first and none lands after it. A failure is shown, and the editor closes all the same.
+     */
+    virtual void writeUnsavedText() = 0;
 };
 
 } // namespace quillbay

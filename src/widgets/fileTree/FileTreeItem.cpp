@@ -77,14 +77,19 @@ void FileTreeItem::_followContentPanel()
 
 void FileTreeItem::loadFileInContentFolder()
 {
-    if (ServiceLocator::isRegistered<BoardPanel>()) {
+    ContentPanel *content
+        = ServiceLocator::isRegistered<ContentPanel>() ? ServiceLocator::get<ContentPanel>() : nullptr;
+    // Shutting the board closes the open file. The row of the file already open in its own
+    // editor leaves the board alone, so that editor stays, with all it holds.
+    const bool alreadyOpen = content && content->openFile() == m_file && !content->chosenKind();
+    if (ServiceLocator::isRegistered<BoardPanel>() && !alreadyOpen) {
         BoardPanel *board = ServiceLocator::get<BoardPanel>();
         if (!board->isOpen()) {
             board->emptyBoardFolders();
         }
     }
-    if (ServiceLocator::isRegistered<ContentPanel>()) {
-        ServiceLocator::get<ContentPanel>()->loadContent(m_file);
+    if (content) {
+        content->loadContent(m_file);
     }
 }
 

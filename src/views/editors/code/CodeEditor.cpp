@@ -1,6 +1,7 @@
 #include "views/editors/code/CodeEditor.h"
 
 #include "platform/Background.h"
+#include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -57,6 +58,26 @@ QFont codeFont()
     font.setPointSize(11);
     return font;
 }
+
+QsciScintilla::EolMode eolModeFor(LineEnding ending)
+{
+    switch (ending) {
+    case LineEnding::CrLf:
+        return QsciScintilla::EolWindows;
+    case LineEnding::Cr:
+        return QsciScintilla::EolMac;
+    case LineEnding::Lf:
+        break;
+    }
+    return QsciScintilla::EolUnix;
+}
+
+/** A file's text as read, with what is needed to write it back the same way. */
+struct ReadFile
+{
+    QString text;
+    TextFileForm form;
+};
 } // namespace
 
 CodeEditor::CodeEditor(QString file, QWidget *parent)
@@ -87,6 +108,50 @@ CodeEditor::~CodeEditor()
     // A run that no longer has an editor to show its result must not keep a program running.
     if (m_cancellation) {
         m_cancellation->cancel();
+    }
+    // The window may be half taken apart: a failure goes to the console only.
+    writeBeforeClosing(false);
+}
+
+bool CodeEditor::hasUnsavedChanges() const
+{
+    return m_textController->isModified();
+}
+
+void CodeEditor::followFileTo(const QString &file)
+{
+    m_file = file;
+    m_title->setText(QStringLiteral("Editing: %1").arg(Paths::lastSegment(m_file)));
+}
+
+void CodeEditor::forgetUnsavedText()
+{
+    m_writesNoMore = true;
+}
+
+void CodeEditor::writeUnsavedText()
+{
+    writeBeforeClosing(true);
+}
+
+void CodeEditor::writeBeforeClosing(bool announceFailure)
+{
+    // A save still being written may hold older text than the view: the text is written again
+    // after it, so the file ends with what the view shows.
+    if (!m_loaded || !m_loadError.isEmpty() || m_writesNoMore || (!hasUnsavedChanges() && !m_saving)) {
+        return;
+    }
+    try {
+        writeEditorFileNow(m_file, utf8WithMark(m_textController->text(), m_form));
+        m_textController->setModified(false);
+        m_writesNoMore = true;
+        Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
+    } catch (const std::exception &error) {
+        const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
+        Console::log(message);
+        if (announceFailure) {
+            showMessage(message, true, kSaveMessageMs);
+        }
     }
 }
 
@@ -142,10 +207,16 @@ QWidget *CodeEditor::buildHeader(QWidget *page)
     m_saveButton->setAutoRaise(true);
     connect(m_saveButton, &QToolButton::clicked, this, &CodeEditor::_saveFile);
 
+    m_unsavedMarker = new QLabel(QStringLiteral("Unsaved Changes"), m_header);
+    m_unsavedMarker->setObjectName(QStringLiteral("CodeEditorUnsaved"));
+    m_unsavedMarker->hide();
+
     auto *row = new QHBoxLayout(m_header);
     row->setContentsMargins(kPadding, 0, 8, 0);
     row->setSpacing(0);
     row->addWidget(m_title, 1);
+    row->addWidget(m_unsavedMarker);
+    row->addSpacing(12);
     row->addWidget(m_languageChooser);
     row->addSpacing(8);
     row->addWidget(m_formatButton);
@@ -255,6 +326,7 @@ void CodeEditor::applyTheme()
         "#CodeEditor, #CodeEditorPage, #CodeEditorHeader, #CodeEditorErrorPage, #CodeEditorErrorHeader"
         " { background: %1; }"
         "#CodeEditorTitle { color: %2; font-size: 18px; font-weight: 500; }"
+        "#CodeEditorUnsaved { color: %2; font-size: 14px; font-style: italic; }"
         "#CodeEditorErrorMessage { color: %2; font-size: 14px; }"
         "#CodeEditorFormat, #CodeEditorSave { border: none; border-radius: 18px; padding: 6px; }"
         "#CodeEditorFormat:hover, #CodeEditorSave:hover { background: %3; }"
@@ -368,12 +440,21 @@ void CodeEditor::_loadFileContent()
 
 QCoro::Task<void> CodeEditor::loadInBackground(QString file)
 {
-    const auto work = [file] { return decodeUtf8Strictly(readWholeFile(file), QStringLiteral("The file")); };
+    const auto work = [file] {
+        const QByteArray bytes = readWholeFile(file);
+        ReadFile read { decodeUtf8Strictly(bytes, QStringLiteral("The file")), textFileFormOf(bytes) };
+        // The view shows no mark; saving gives it back.
+        if (read.text.startsWith(QChar(QChar::ByteOrderMark))) {
+            read.text.remove(0, 1);
+        }
+        return read;
+    };
     QString failure;
     QString text;
     try {
-        const QString content = co_await whileAlive(this, runInBackground(work));
-        text = content;
+        const ReadFile content = co_await whileAlive(this, runInBackground(work));
+        text = content.text;
+        m_form = content.form;
     } catch (const Exception &error) {
         if (error.kind() == ErrorKind::Cancelled) {
             throw;
@@ -384,8 +465,12 @@ QCoro::Task<void> CodeEditor::loadInBackground(QString file)
     }
     if (failure.isNull()) {
         m_textController->setText(text);
-        // Opening a file is not a change that undo should take back.
+        // Opening a file is not a change that undo should take back, nor one to save.
         m_textController->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        m_textController->setModified(false);
+        // The view keeps each line's ending as read; Enter ends lines as most lines of the file are.
+        m_textController->setEolMode(eolModeFor(m_form.lineEnding));
+        connect(m_textController, &QsciScintilla::modificationChanged, m_unsavedMarker, &QLabel::setVisible);
         m_loaded = true;
         setEditingEnabled(true);
         Q_EMIT loadFinished(true);
@@ -473,6 +558,8 @@ QCoro::Task<void> CodeEditor::formatInBackground(QString language, QString code,
         message = QStringLiteral("Formatting cancelled");
     } else if (failure.isNull()) {
         m_textController->setText(formatted);
+        // Formatters end lines with line feeds; the file keeps its own ending.
+        m_textController->convertEols(m_textController->eolMode());
         message = QStringLiteral("Code formatted successfully!");
     } else {
         message = QStringLiteral("Error formatting code: %1").arg(failure);
@@ -488,13 +575,19 @@ void CodeEditor::_saveFile()
     }
     // One save at a time, so two quick presses cannot finish in the wrong order.
     m_saveButton->setEnabled(false);
-    launch(this, saveInBackground(m_file, m_textController->text().toUtf8()));
+    m_saving = true;
+    launch(this, saveInBackground(m_file, m_textController->text()));
 }
 
-QCoro::Task<void> CodeEditor::saveInBackground(QString file, QByteArray content)
+QCoro::Task<void> CodeEditor::saveInBackground(QString file, QString text)
 {
-    const QString failure = co_await writeEditorFile(this, file, content);
+    const QString failure = co_await writeEditorFile(this, file, utf8WithMark(text, m_form));
+    m_saving = false;
     m_saveButton->setEnabled(true);
+    // What was typed while the file was being written is still unsaved.
+    if (failure.isNull() && m_textController->text() == text) {
+        m_textController->setModified(false);
+    }
     const QString message
         = failure.isNull() ? QStringLiteral("File saved!") : QStringLiteral("Error saving file: %1").arg(failure);
     showMessage(message, !failure.isNull(), kSaveMessageMs);

@@ -2,6 +2,8 @@
 
 #include "services/formatting/CodeFormatter.h"
 #include "services/formatting/CodeLanguages.h"
+#include "views/contentPanel/FollowsItsFile.h"
+#include "views/editors/TextFileForm.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -31,8 +33,13 @@ class SnackBar;
  * A file that cannot be read, or is not UTF-8 text, shows the "File Error" page and nothing
  * else, so no save can replace content the user never saw. While a format run is in progress
  * the format button shows a spinner and a click on it cancels the run.
+ *
+ * The header marks text that is not saved yet with "Unsaved Changes"; such text is written when
+ * the editor closes (another file opens, the panel is cleared, the window closes). Lines keep the
+ * endings they were read with, new lines and formatted text get the ending most of the file's
+ * lines have, and a leading byte-order mark is written back.
  */
-class CodeEditor : public QWidget
+class CodeEditor : public QWidget, public FollowsItsFile
 {
     Q_OBJECT
 
@@ -51,6 +58,8 @@ public:
      * `loadFinished`.
      */
     bool isLoaded() const { return m_loaded; }
+    /** Whether the view holds changes that are not written yet. */
+    bool hasUnsavedChanges() const;
     /** The view that holds the text, its selection and its lexer. */
     QsciScintilla *textController() const { return m_textController; }
     /** The lexer in use; null for "Plain Text". */
@@ -66,6 +75,10 @@ public:
     void cancelFormatting();
     /** Writes the text to the file in the background and reports the outcome. */
     void _saveFile();
+
+    void followFileTo(const QString &file) override;
+    void forgetUnsavedText() override;
+    void writeUnsavedText() override;
 
 Q_SIGNALS:
     /** The file was read into the view (`succeeded`) or the "File Error" page is showing. */
@@ -95,10 +108,15 @@ private:
     QCoro::Task<void> loadInBackground(QString file);
     QCoro::Task<void> formatInBackground(QString language, QString code, QString file, FormatterSettings settings,
         std::shared_ptr<FormatCancellation> cancellation);
-    QCoro::Task<void> saveInBackground(QString file, QByteArray content);
+    QCoro::Task<void> saveInBackground(QString file, QString text);
+    void writeBeforeClosing(bool announceFailure);
     void showMessage(const QString &message, bool isError, int durationMs);
 
     QString m_file;
+    TextFileForm m_form;
+    bool m_saving = false;
+    /** The file was deleted, or the editor wrote on closing: nothing more is written. */
+    bool m_writesNoMore = false;
     QString m_language;
     QString m_loadError;
     bool m_formatting = false;
@@ -113,6 +131,7 @@ private:
     QComboBox *m_languageChooser = nullptr;
     QToolButton *m_formatButton = nullptr;
     QToolButton *m_saveButton = nullptr;
+    QLabel *m_unsavedMarker = nullptr;
     QTimer *m_spinnerTimer = nullptr;
     int m_spinnerAngle = 0;
     QsciScintilla *m_textController = nullptr;

@@ -224,6 +224,12 @@ void MarkdownEditor::followFileTo(const QString &file)
 void MarkdownEditor::forgetUnsavedText()
 {
     m_savedText = text();
+    m_writesNoMore = true;
+}
+
+void MarkdownEditor::writeUnsavedText()
+{
+    saveBeforeClosing(true);
 }
 
 QWidget *MarkdownEditor::buildStatusLine()
@@ -384,7 +390,9 @@ void MarkdownEditor::saveBeforeClosing(bool announceFailure)
         return;
     }
     const QString current = text();
-    if (current == m_savedText) {
+    // A save still being written may hold older text than the field: the text is written again
+    // after it, so the file ends with what the field shows.
+    if (m_writesNoMore || (current == m_savedText && !m_saving)) {
         return;
     }
     // Written here and now rather than in the background: the editor that replaces this one
@@ -395,6 +403,9 @@ void MarkdownEditor::saveBeforeClosing(bool announceFailure)
         writeFileAtomically(m_file, textForSaving(current, m_usesCrLf).toUtf8());
         m_savedText = current;
         m_unsavedChanges = false;
+        // Closing writes once: a save whose end is still to be reported must not make the
+        // destructor write again.
+        m_writesNoMore = true;
         Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
     } catch (const std::exception &error) {
         const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));

@@ -53,6 +53,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
+    void writeUnsavedText() override;
     /**
      * Wraps the field's selection in `prefix` and `suffix`, or inserts both at the cursor with
      * the cursor left between them. Does nothing before the cursor was first placed in the field.
@@ -98,6 +99,8 @@ private:
     bool m_cursorPlaced = false;
     bool m_loading = false;
     bool m_saving = false;
+    /** The file was deleted, or the editor wrote on closing: nothing more is written. */
+    bool m_writesNoMore = false;
     /** The write of the last save started with the save button; a close waits for it. */
     QFuture<QString> m_write;
     bool m_applyingTheme = false;

@@ -71,9 +71,7 @@ mEditor::~mEditor()
     if (m_editableText) {
         disconnect(m_editableText, nullptr, this, nullptr);
     }
-    if (m_loadError.isEmpty() && m_textController->text() != m_lastSavedText) {
-        m_saves->saveOnClose(diskText(m_textController->text()));
-    }
+    writeUnsavedText();
     // The field goes before the controller it draws.
     delete m_editableText;
     m_editableText = nullptr;
@@ -92,6 +90,24 @@ void mEditor::forgetUnsavedText()
 {
     m_saves->dropWaiting();
     m_lastSavedText = m_textController->text();
+    m_writesNoMore = true;
+}
+
+void mEditor::writeUnsavedText()
+{
+    if (!m_loadError.isEmpty() || m_writesNoMore) {
+        return;
+    }
+    // A save still being written may hold older text than the field: the text is written again
+    // after it, so the file ends with what the field shows.
+    const QString text = m_textController->text();
+    if (text == m_lastSavedText && !m_saves->isSaving()) {
+        return;
+    }
+    m_saves->saveOnClose(diskText(text));
+    // Written or reported: closing after this writes nothing more.
+    m_lastSavedText = text;
+    m_writesNoMore = true;
 }
 
 bool mEditor::isSaving() const

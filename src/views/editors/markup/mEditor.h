@@ -57,6 +57,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
+    void writeUnsavedText() override;
 
 Q_SIGNALS:
     /** A save started by this editor ended; `message` is the message it showed. */
@@ -96,6 +97,8 @@ private:
     bool m_preview = false;
     bool m_focusedOnce = false;
     bool m_applyingTheme = false;
+    /** The file was deleted, or the editor wrote on closing: nothing more is written. */
+    bool m_writesNoMore = false;
 };
 
 } // namespace quillbay

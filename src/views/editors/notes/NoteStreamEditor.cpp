@@ -51,6 +51,19 @@ void closePicker(EmojiSelectionOverlay *picker)
         picker->deleteLater();
     }
 }
+/** A save through the file manager, counted in `running` until it has been written. */
+QCoro::Task<void> countedSave(std::shared_ptr<int> running, QString file, QString text)
+{
+    ++*running;
+    try {
+        co_await FileManager::instance().saveFile(file, text);
+    } catch (...) {
+        --*running;
+        throw;
+    }
+    --*running;
+}
+
 } // namespace
 
 NoteStreamEditor::NoteStreamEditor(QString file, QWidget *parent)
@@ -86,12 +99,8 @@ NoteStreamEditor::NoteStreamEditor(QString file, QWidget *parent)
 NoteStreamEditor::~NoteStreamEditor()
 {
     qApp->removeEventFilter(this);
-    // Leaving within the save delay writes the last change instead of dropping it, at once: the
-    // editor that opens next may read the file straight away.
-    if (m_saveTimer->isActive()) {
-        m_saveTimer->stop();
-        _saveFileNow();
-    }
+    // Leaving within the save delay writes the last change instead of dropping it.
+    writeUnsavedText();
     closePicker(m_inputPicker);
     releaseStates();
 }
@@ -359,7 +368,7 @@ void NoteStreamEditor::saveFile()
         return;
     }
     FileManager &files = FileManager::instance();
-    launch(&files, files.saveFile(saveTarget(m_file), QString::fromUtf8(bytes)));
+    launch(&files, countedSave(m_savesRunning, saveTarget(m_file), QString::fromUtf8(bytes)));
 }
 
 void NoteStreamEditor::followFileTo(const QString &file)
@@ -372,6 +381,19 @@ void NoteStreamEditor::followFileTo(const QString &file)
 void NoteStreamEditor::forgetUnsavedText()
 {
     m_saveTimer->stop();
+    m_writesNoMore = true;
+}
+
+void NoteStreamEditor::writeUnsavedText()
+{
+    // Within the save delay, or while a save is still being written: written at once, so the
+    // editor that opens next finds the notes on disk and no older save lands after them.
+    if (m_writesNoMore || (!m_saveTimer->isActive() && *m_savesRunning == 0)) {
+        return;
+    }
+    m_saveTimer->stop();
+    _saveFileNow();
+    m_writesNoMore = true;
 }
 
 void NoteStreamEditor::_saveFileNow()

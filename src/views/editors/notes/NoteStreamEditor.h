@@ -85,6 +85,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
+    void writeUnsavedText() override;
 
 Q_SIGNALS:
     /** The user asked to see the unreadable file as plain text. */
@@ -119,6 +120,10 @@ private:
     QString m_readFailure;
     QPointer<EmojiSelectionOverlay> m_inputPicker;
     QTimer *m_saveTimer = nullptr;
+    /** How many saves handed to the file manager are still being written; shared with them. */
+    std::shared_ptr<int> m_savesRunning = std::make_shared<int>(0);
+    /** The file was deleted, or the editor wrote on closing: nothing more is written. */
+    bool m_writesNoMore = false;
     QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -1,6 +1,7 @@
 #include "views/editors/text/TxtEditor.h"
 
 #include "platform/Background.h"
+#include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +59,65 @@ TxtEditor::TxtEditor(QString file, QWidget *parent)
 
     applyTheme();
     loadFile();
+    m_textController->document()->setModified(false);
+    connect(m_textController->document(), &QTextDocument::modificationChanged, m_unsavedMarker,
+        &QLabel::setVisible);
+}
+
+TxtEditor::~TxtEditor()
+{
+    // The window may be half taken apart: a failure goes to the console only.
+    writeBeforeClosing(false);
+}
+
+bool TxtEditor::hasUnsavedChanges() const
+{
+    return m_textController->document()->isModified();
+}
+
+QString TxtEditor::text() const
+{
+    // The raw text keeps no-break spaces, which the plain-text form turns into spaces.
+    QString raw = m_textController->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+void TxtEditor::followFileTo(const QString &file)
+{
+    m_file = file;
+    m_title->setText(QStringLiteral("Editing: %1").arg(Paths::lastSegment(m_file)));
+}
+
+void TxtEditor::forgetUnsavedText()
+{
+    m_writesNoMore = true;
+}
+
+void TxtEditor::writeUnsavedText()
+{
+    writeBeforeClosing(true);
+}
+
+void TxtEditor::writeBeforeClosing(bool announceFailure)
+{
+    // A save still being written may hold older text than the field: the text is written again
+    // after it, so the file ends with what the field shows.
+    if (!m_editable || m_writesNoMore || (!hasUnsavedChanges() && !m_saving)) {
+        return;
+    }
+    try {
+        writeEditorFileNow(m_file, bytesInForm(text(), m_form));
+        m_textController->document()->setModified(false);
+        m_writesNoMore = true;
+        Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
+    } catch (const std::exception &error) {
+        const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
+        Console::log(message);
+        if (announceFailure) {
+            showMessage(message, true);
+        }
+    }
 }
 
 void TxtEditor::buildHeader()
@@ -77,9 +138,15 @@ void TxtEditor::buildHeader()
     m_saveButton->setAutoRaise(true);
     connect(m_saveButton, &QToolButton::clicked, this, &TxtEditor::_saveFile);
 
+    m_unsavedMarker = new QLabel(QStringLiteral("Unsaved Changes"), m_header);
+    m_unsavedMarker->setObjectName(QStringLiteral("TxtEditorUnsaved"));
+    m_unsavedMarker->hide();
+
     auto *row = new QHBoxLayout(m_header);
     row->setContentsMargins(kPadding, 0, 8, 0);
     row->addWidget(m_title, 1);
+    row->addWidget(m_unsavedMarker);
+    row->addSpacing(8);
     row->addWidget(m_saveButton);
 }
 
@@ -100,6 +167,7 @@ void TxtEditor::applyTheme()
     const QColor text = palette().color(QPalette::WindowText);
     setStyleSheet(QStringLiteral("#TxtEditor, #TxtEditorHeader { background: %1; }"
                                  "#TxtEditorTitle { color: %2; font-size: 18px; font-weight: 500; }"
+                                 "#TxtEditorUnsaved { color: %2; font-size: 14px; font-style: italic; }"
                                  "#TxtEditorSave { border: none; border-radius: 18px; padding: 6px; }"
                                  "#TxtEditorSave:hover { background: %3; }"
                                  "#TxtEditorText { background: transparent; color: %2; font-size: 14px; }")
@@ -119,9 +187,14 @@ void TxtEditor::loadFile()
     try {
         const QByteArray bytes = readWholeFile(m_file);
         QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(bytes);
+        QString text = decoder.decode(bytes);
         if (!decoder.hasError()) {
-            m_textController->setPlainText(text);
+            // The field holds lines apart with line feeds and shows no mark; saving gives both back.
+            m_form = textFileFormOf(bytes);
+            if (text.startsWith(QChar(QChar::ByteOrderMark))) {
+                text.remove(0, 1);
+            }
+            m_textController->setPlainText(withLineFeeds(text));
             return;
         }
         reason = QStringLiteral("The file is not UTF-8 text.");
@@ -141,13 +214,19 @@ void TxtEditor::_saveFile()
     }
     // One save at a time, so two quick presses cannot finish in the wrong order.
     m_saveButton->setEnabled(false);
-    launch(this, saveInBackground(m_file, m_textController->toPlainText().toUtf8()));
+    m_saving = true;
+    launch(this, saveInBackground(m_file, text()));
 }
 
-QCoro::Task<void> TxtEditor::saveInBackground(QString file, QByteArray content)
+QCoro::Task<void> TxtEditor::saveInBackground(QString file, QString text)
 {
-    const QString failure = co_await writeEditorFile(this, file, content);
+    const QString failure = co_await writeEditorFile(this, file, bytesInForm(text, m_form));
+    m_saving = false;
     m_saveButton->setEnabled(true);
+    // What was typed while the file was being written is still unsaved.
+    if (failure.isNull() && this->text() == text) {
+        m_textController->document()->setModified(false);
+    }
     const QString message
         = failure.isNull() ? QStringLiteral("File saved!") : QStringLiteral("Error saving file: %1").arg(failure);
     showMessage(message, !failure.isNull());
