@@ -50,7 +50,8 @@ private:
     /** The '\n' before the line holding `position`, or 0; moved back past multi-line matches
      *  and waiting markers. */
     qsizetype safeStart(qsizetype position) const;
-    /** The '\n' ending the line holding `position`, or the end; moved on past multi-line matches. */
+    /** The '\n' ending the line holding `position`, or the end; moved on past multi-line matches
+     *  and waiting markers. */
     qsizetype safeEnd(qsizetype position) const;
     /** The same, in the edited text, for a position after the edit, which moved the rest by `delta`. */
     qsizetype safeEndAfterEdit(qsizetype position, qsizetype delta) const;
