@@ -139,6 +139,29 @@ def time_seeds():
         write("time", name, text)
 
 
+def markup_edit(position, removed, inserted=""):
+    """One edit of the markup target's input: position (two bytes), removed, inserted length."""
+    data = inserted.encode("ascii")
+    return bytes([position & 0xFF, position >> 8, removed, len(data)]) + data
+
+
+def markup_script(text, *edits):
+    return text.encode("ascii") + b"\0" + b"".join(markup_edit(*edit) for edit in edits)
+
+
+def markup_seeds():
+    note = "# Title\n**bold** and _italic_\nplain ==mark== `code`\n~~gone~~ __under__\n- item\n---\n"
+    write("markup", "note-typed-into.bin", markup_script(note, (12, 0, "x"), (30, 0, "_"), (45, 2), (0, 0, "\n")))
+    write("markup", "italic-over-lines.bin",
+          markup_script("open _ here\nstill inside\nclosed _ now\n", (5, 1), (5, 0, "_"), (20, 0, "\n_\n")))
+    write("markup", "highlight-over-lines.bin",
+          markup_script("==a\nb\nc==\nd=e\n==f\n", (4, 1), (9, 0, "="), (1, 1), (13, 0, "==")))
+    write("markup", "nested-markers.bin",
+          markup_script("**~~__==_`x`_==__~~**\n" * 3, (10, 3, "=\n="), (30, 0, "**"), (50, 5)))
+    write("markup", "empty-then-typed.bin",
+          markup_script("", (0, 0, "=="), (2, 0, "a\n"), (4, 0, "b="), (6, 0, "=")))
+
+
 def archive(entries, compression=zipfile.ZIP_STORED):
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", compression) as zip_file:
@@ -171,3 +194,4 @@ if __name__ == "__main__":
     clipboard_seeds()
     time_seeds()
     archive_seeds()
+    markup_seeds()

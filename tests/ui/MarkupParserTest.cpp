@@ -349,6 +349,40 @@ private Q_SLOTS:
         QCOMPARE(restyler.pendingOpeners(), full.pendingOpeners);
     }
 
+    void restyleOfAMarkerStoppedOnALaterLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("inserted");
+
+        // The opener on the first line is stopped by a single "=" on the next one; without it
+        // the highlight runs over the line feed.
+        QTest::newRow("stopping equals sign removed") << QStringLiteral("==a\nb=c==") << 5 << 1 << QString();
+        QTest::newRow("stopping equals sign made a closer")
+            << QStringLiteral("==a\nb=c\nd") << 6 << 0 << QStringLiteral("=");
+        QTest::newRow("stopper two lines down removed")
+            << QStringLiteral("x ==a\nb\nc=d==\ne") << 9 << 1 << QString();
+        QTest::newRow("stopper replaced") << QStringLiteral("==a\nb=c==") << 5 << 1 << QStringLiteral("x");
+    }
+
+    void restyleOfAMarkerStoppedOnALaterLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QFETCH(int, removed);
+        QFETCH(QString, inserted);
+        MarkupRestyler restyler;
+        restyler.reset(text);
+        restyler.applyEdit(position, removed, inserted);
+        text.replace(position, removed, inserted);
+        const MarkupParse full = parseMarkup(text, QTextCharFormat(), false);
+        // The case is only worth its name if the edit really makes a highlight over lines.
+        QVERIFY(!full.multiLineMatches.isEmpty());
+        QCOMPARE(formatPerCharacter(text.size(), restyler.spans()), formatPerCharacter(text.size(), full.spans));
+        QCOMPARE(restyler.multiLineMatches(), full.multiLineMatches);
+    }
+
     void restyleMatchesAFullParseOverManyEdits()
     {
         // Random edits built from marker characters, so that spans open, close and pair across

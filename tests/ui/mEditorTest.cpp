@@ -471,19 +471,34 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(other));
     }
 
-    void badUtf8IsShownAndNotWrittenBack()
+    void badUtf8OpensReadOnlyAndIsNeverWritten()
     {
-        const QByteArray bytes("ab\xff\xfe cd");
+        const QByteArray bytes("ab\xff\xfe cd\n");
         const QString path = note("latin.md", bytes);
         auto w = std::make_unique<Window>(path);
         QVERIFY(QTest::qWaitForWindowActive(w->window.get()));
-        QVERIFY(w->editor->controller()->text().contains(QChar(QChar::ReplacementCharacter)));
+        const QString shown = w->editor->controller()->text();
+        QVERIFY(shown.contains(QChar(QChar::ReplacementCharacter)));
+
+        // Typing, pasting, the save button and the loss of focus change and write nothing.
+        focusField(w->text());
+        QTest::keyClicks(w->text(), "xyz");
+        QTest::keyClick(w->text(), Qt::Key_Backspace);
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClick(w->text(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->editor->controller()->text(), shown);
+        QVERIFY(!w->text()->isCursorShown());
+        QCOMPARE(w->text()->toolbarActions().size(), 2);
+        QVERIFY(w->text()->isReadOnly());
+        QVERIFY(!w->editor->findChild<QToolButton *>("mEditorSave")->isEnabled());
         auto *notice = w->editor->findChild<QLabel *>("mEditorNotice");
         QVERIFY(notice && notice->isVisible());
-        QCOMPARE(notice->text(), w->editor->decodingNotice());
-        focusField(w->text());
+        QVERIFY2(notice->text().startsWith(QStringLiteral("Read-only")), qPrintable(notice->text()));
+        w->editor->_saveFile();
         QTest::mouseClick(w->outside, Qt::LeftButton);
         QVERIFY(!w->editor->isSaving());
+        // Even text that reached the controller some other way is not written when it closes.
+        w->editor->controller()->setText(QStringLiteral("changed"));
         w.reset();
         QCOMPARE(readTestFile(path), bytes);
     }

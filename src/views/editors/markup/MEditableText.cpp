@@ -157,8 +157,22 @@ void MEditableText::setReadOnlyState(bool readOnly)
         cursor.setPosition(std::min(m_editPosition, m_editDocument->characterCount() - 1), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
     }
-    setReadOnly(readOnly);
-    if (readOnly) {
+    applyInteraction();
+}
+
+void MEditableText::setEditingLocked(bool locked)
+{
+    if (locked == m_locked) {
+        return;
+    }
+    m_locked = locked;
+    applyInteraction();
+}
+
+void MEditableText::applyInteraction()
+{
+    setReadOnly(!takesEdits());
+    if (!takesEdits()) {
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     restartBlink();
@@ -200,7 +214,7 @@ void MEditableText::setTextStyle(const QFont &font, const QColor &color)
 
 QList<QAction *> MEditableText::toolbarActions() const
 {
-    if (m_readOnly) {
+    if (!takesEdits()) {
         return { m_copy, m_selectAll };
     }
     return { m_copy, m_cut, m_paste, m_selectAll };
@@ -208,7 +222,7 @@ QList<QAction *> MEditableText::toolbarActions() const
 
 bool MEditableText::isCursorShown() const
 {
-    return hasFocus() && !m_readOnly && !textCursor().hasSelection() && m_cursorVisible;
+    return hasFocus() && takesEdits() && !textCursor().hasSelection() && m_cursorVisible;
 }
 
 void MEditableText::forceLineHeight(QTextDocument *document)
@@ -358,7 +372,7 @@ void MEditableText::keepCaretInView()
 void MEditableText::restartBlink()
 {
     m_cursorVisible = true;
-    if (hasFocus() && !m_readOnly) {
+    if (hasFocus() && takesEdits()) {
         m_blink.start();
     } else {
         m_blink.stop();

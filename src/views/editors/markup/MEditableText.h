@@ -50,6 +50,10 @@ public:
 
     /** Read-only shows the preview; editable shows the text for editing. */
     void setReadOnlyState(bool readOnly);
+    /** A locked field shows the text for editing but takes no edits (a file it must never
+     *  write); its text can still be selected and copied. */
+    void setEditingLocked(bool locked);
+    bool isEditingLocked() const { return m_locked; }
     void setCursorColor(const QColor &color);
     void setSelectionColor(const QColor &color);
     /** The base text style: font and colour of unstyled text. */
@@ -89,6 +93,9 @@ private:
     void restartBlink();
     void keepCaretInView();
     void pressAt(const QPoint &point);
+    /** Neither the preview nor locked: typing changes the text. */
+    bool takesEdits() const { return !m_readOnly && !m_locked; }
+    void applyInteraction();
 
     MTextEditingController *m_controller = nullptr;
     // Owns both documents, so that swapping them in the field never deletes one.
@@ -103,6 +110,7 @@ private:
     bool m_syncing = false;
     bool m_dragging = false;
     bool m_readOnly = false;
+    bool m_locked = false;
     /** Watches the application's presses while the field has the focus; null otherwise. */
     QObject *m_pressWatcher = nullptr;
     int m_editAnchor = 0;

@@ -58,7 +58,7 @@ private:
     void addLineFeed(const QRegularExpressionMatch &match, qsizetype offset, const QTextCharFormat &style);
     void addMatch(const MarkupPattern &pattern, const QRegularExpressionMatch &match, qsizetype offset,
         const QTextCharFormat &style);
-    void notePendingOpener(int n, qsizetype from, qsizetype to);
+    void notePendingOpeners(int n, qsizetype from, qsizetype to, qsizetype pieceEnd);
 
     QStringView m_text;
     bool m_preview = false;
@@ -115,24 +115,30 @@ void Parser::addMatch(
     }
 }
 
-void Parser::notePendingOpener(int n, qsizetype from, qsizetype to)
+void Parser::notePendingOpeners(int n, qsizetype from, qsizetype to, qsizetype pieceEnd)
 {
-    // After the last match of highlight or italic in a piece every marker left failed. All but
-    // the last one failed for what follows them at once ("__", "==="); the last one failed only
-    // because the piece ended, so more text in the piece could close it.
+    // Every marker in [from, to) of a piece failed to open a match of highlight or italic. A
+    // failed marker depends on the text up to the character that stopped it: an equals sign for
+    // highlight (a single one, or one right after the opener), a second underscore right after
+    // the opener for italic, or else the end of the piece, where more text could still close it.
+    // An edit anywhere up to the stopper (or just after it) can turn the marker into a match, so
+    // the stretch from the marker through the stopper is noted when it runs over a line feed, and
+    // always when it reaches the piece's end.
     if (to <= from || (n != kItalicPattern && n != kHighlightPattern)) {
         return;
     }
-    const QStringView rest = m_text.mid(from, to - from);
-    if (n == kItalicPattern) {
-        const qsizetype opener = rest.lastIndexOf(u'_');
-        if (opener >= 0) {
-            m_result.pendingOpeners.append(MarkupInterval { from + opener, to });
+    const QChar marker = n == kItalicPattern ? u'_' : u'=';
+    const qsizetype openerLength = n == kItalicPattern ? 1 : 2;
+    const QStringView piece = m_text.first(pieceEnd);
+    for (qsizetype opener = piece.indexOf(marker, from); opener >= 0 && opener < to;
+         opener = piece.indexOf(marker, opener + 1)) {
+        if (opener + openerLength > pieceEnd || piece.mid(opener, openerLength).count(marker) != openerLength) {
+            continue;
         }
-    } else {
-        const qsizetype last = rest.lastIndexOf(u'=');
-        if (last >= 1 && rest.at(last - 1) == u'=') {
-            m_result.pendingOpeners.append(MarkupInterval { from + last - 1, to });
+        const qsizetype stopper = piece.indexOf(marker, opener + openerLength);
+        const qsizetype reach = stopper < 0 ? pieceEnd : stopper + 1;
+        if (stopper < 0 || piece.mid(opener, reach - opener).contains(u'\n')) {
+            m_result.pendingOpeners.append(MarkupInterval { opener, reach });
         }
     }
 }
@@ -148,7 +154,7 @@ void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style,
             if (match.hasMatch()) {
                 break;
             }
-            notePendingOpener(n, begin, end);
+            notePendingOpeners(n, begin, end, end);
         }
     }
     if (n >= m_patterns.size()) {
@@ -158,6 +164,7 @@ void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style,
     const MarkupPattern &pattern = m_patterns[n];
     qsizetype done = 0;
     while (match.hasMatch()) {
+        notePendingOpeners(n, begin + done, begin + match.capturedStart(0), end);
         if (match.capturedStart(0) > done) {
             parse(begin + done, begin + match.capturedStart(0), style, n + 1);
         }
@@ -165,7 +172,7 @@ void Parser::parse(qsizetype begin, qsizetype end, const QTextCharFormat &style,
         done = match.capturedEnd(0);
         match = pattern.expression.match(piece, done, QRegularExpression::NormalMatch, kMatchOptions);
     }
-    notePendingOpener(n, begin + done, end);
+    notePendingOpeners(n, begin + done, end, end);
     if (done < piece.size()) {
         parse(begin + done, end, style, n + 1);
     }

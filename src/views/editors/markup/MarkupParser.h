@@ -42,9 +42,10 @@ struct MarkupParse
      */
     QList<MarkupInterval> multiLineMatches;
     /**
-     * From each highlight or italic marker still waiting for its closing marker to the end of the
-     * piece of text it waits in (merged). Text added to that piece after the marker may close it;
-     * text after the piece cannot.
+     * From each highlight or italic marker that opened no match to what stopped it (merged): the
+     * end of the piece of text it waits in, where text added to the piece may still close it, or
+     * the equals sign that broke it off, whose removal may let it match. Only stretches over a
+     * line feed, and those that reach the end of their piece, are listed.
      */
     QList<MarkupInterval> pendingOpeners;
 };

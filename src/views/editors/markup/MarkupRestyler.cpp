@@ -58,9 +58,14 @@ qsizetype MarkupRestyler::safeStart(qsizetype position) const
 
 qsizetype MarkupRestyler::safeEnd(qsizetype position) const
 {
+    // Past waiting markers too: their stretches are merged, so one that runs over the end may
+    // hold markers after it as well, which only a parse of the whole stretch lists again.
     qsizetype end = m_text.indexOf(u'\n', position);
     while (end >= 0) {
         const MarkupInterval *around = intervalAround(m_multiLine, end);
+        if (!around) {
+            around = intervalAround(m_pending, end);
+        }
         if (!around) {
             break;
         }
@@ -75,6 +80,9 @@ qsizetype MarkupRestyler::safeEndAfterEdit(qsizetype position, qsizetype delta) 
     qsizetype end = m_text.indexOf(u'\n', position);
     while (end >= 0) {
         const MarkupInterval *around = intervalAround(m_multiLine, end - delta);
+        if (!around) {
+            around = intervalAround(m_pending, end - delta);
+        }
         if (!around) {
             break;
         }

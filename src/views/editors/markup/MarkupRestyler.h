@@ -13,9 +13,9 @@ namespace quillbay {
  * an edit can change.
  *
  * Every pattern but highlight and italic ends at a line feed, so a line feed that no multi-line
- * match runs over, and that no highlight or italic marker before it is still waiting past,
- * splits the styling into two independent halves: nothing after it can pair with anything
- * before it. An edit re-parses the lines it touched, widened to such line feeds. When the new
+ * match runs over, and that no failed highlight or italic marker before it reaches past (up to
+ * the character that stopped it), splits the styling into two independent halves: nothing after
+ * it can pair with anything before it. An edit re-parses the lines it touched, widened to such line feeds. When the new
  * text of that stretch leaves a marker waiting at its end (a "_" was typed), later text might
  * close it, and the stretch grows (at least doubling) until nothing waits at its end, or up to
  * the end of the text: there the change really may restyle everything after it.
@@ -50,7 +50,8 @@ private:
     /** The '\n' before the line holding `position`, or 0; moved back past multi-line matches
      *  and waiting markers. */
     qsizetype safeStart(qsizetype position) const;
-    /** The '\n' ending the line holding `position`, or the end; moved on past multi-line matches. */
+    /** The '\n' ending the line holding `position`, or the end; moved on past multi-line matches
+     *  and waiting markers. */
     qsizetype safeEnd(qsizetype position) const;
     /** The same, in the edited text, for a position after the edit, which moved the rest by `delta`. */
     qsizetype safeEndAfterEdit(qsizetype position, qsizetype delta) const;

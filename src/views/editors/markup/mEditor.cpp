@@ -95,7 +95,7 @@ void mEditor::forgetUnsavedText()
 
 void mEditor::writeUnsavedText()
 {
-    if (!m_loadError.isEmpty() || m_writesNoMore) {
+    if (!isWritable() || m_writesNoMore) {
         return;
     }
     // A save still being written may hold older text than the field: the text is written again
@@ -130,8 +130,10 @@ void mEditor::loadFile()
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        m_decodingNotice = QStringLiteral("This file is not valid UTF-8: unreadable bytes show as %1. "
-                                          "It is saved only once you change it.")
+        // Saving would write U+FFFD over the bytes that could not be read: the file is shown,
+        // but never written from here.
+        m_decodingNotice = QStringLiteral("Read-only: this file is not UTF-8 text. Bytes that could not be "
+                                          "read show as %1, and the file is never saved from here.")
                                .arg(QChar(QChar::ReplacementCharacter));
     }
     // The text area knows only line feeds; a file written with CRLF gets them back when saved.
@@ -220,6 +222,10 @@ void mEditor::buildEditorPage()
     m_body->installEventFilter(this);
     m_editableText->installEventFilter(this);
     connect(m_editableText, &MEditableText::focusChanged, this, &mEditor::_onFocusChange);
+    if (!isWritable()) {
+        m_editableText->setEditingLocked(true);
+        m_saveButton->setEnabled(false);
+    }
     redraw();
 }
 
@@ -334,9 +340,14 @@ void mEditor::_onFocusChange(bool hasFocus)
     }
 }
 
+bool mEditor::isWritable() const
+{
+    return m_loadError.isEmpty() && m_decodingNotice.isEmpty();
+}
+
 void mEditor::_saveFile()
 {
-    if (!m_loadError.isEmpty()) {
+    if (!isWritable()) {
         return;
     }
     const QString text = m_textController->text();

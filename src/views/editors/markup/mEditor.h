@@ -24,8 +24,8 @@ class SnackBar;
  * through the file manager when the text loses the focus with changes, or with the save button.
  *
  * The file is read once, when the editor is made. A file that cannot be read shows the "File
- * Error" page. One that is not valid UTF-8 opens with U+FFFD for its bad bytes and a notice, and
- * is written back only once the user has changed it. Files with CRLF line ends are edited with
+ * Error" page. One that is not valid UTF-8 opens read-only, with U+FFFD for its bad bytes and a
+ * notice saying why, and is never written. Files with CRLF line ends are edited with
  * line feeds and written back with CRLF, and a leading byte-order mark is kept out of the text
  * and written back. When the editor closes (another file opens, the
  * workspace changes) with text that differs from the last saved text, it saves it first.
@@ -49,6 +49,8 @@ public:
     MEditableText *editableText() const { return m_editableText; }
     /** Whether a save of this editor is still being written. */
     bool isSaving() const;
+    /** Whether the editor may write its file: it was read, and as UTF-8 text. */
+    bool isWritable() const;
 
     /** Switches between editing and the read-only preview; text and selection stay. */
     void _togglePreviewMode();
