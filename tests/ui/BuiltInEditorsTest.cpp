@@ -1,6 +1,7 @@
 // The window's editors plug into the content panel by kind.
 
 #include "views/editors/BuiltInEditors.h"
+#include "common/PipeWatchdog.h"
 #include "common/TestSupport.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/contentPanel/EditorRegistry.h"
@@ -12,7 +13,10 @@
 #include "views/editors/text/TxtEditor.h"
 #include "views/editors/video/VideoPlayerEditor.h"
 
+#include <QThreadPool>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace quillbay;
 
@@ -57,6 +61,42 @@ private Q_SLOTS:
             QVERIFY(panel.currentEditor());
             QCOMPARE(QString::fromLatin1(panel.currentEditor()->metaObject()->className()), editorClass);
         }
+    }
+
+    // A pipe named like a file of each kind: whichever editor opens, the window goes on answering
+    // and no reader (on this thread or a worker) waits for a writer that may never come.
+    void noEditorWaitsOnAPipe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "pipe.txt";
+        QTest::newRow("image") << "pipe.png";
+        QTest::newRow("video") << "pipe.mp4";
+        QTest::newRow("test") << "pipe.test";
+        QTest::newRow("code") << "pipe.js";
+        QTest::newRow("notes") << "pipe.ns";
+        QTest::newRow("markdown") << "pipe.md";
+    }
+
+    void noEditorWaitsOnAPipe()
+    {
+        QFETCH(QString, name);
+        const QString pipe = QDir(m_folder.path()).filePath(name);
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        test::PipeWatchdog watchdog(pipe);
+        {
+            ContentPanel panel;
+            panel.resize(800, 600);
+            panel.show();
+            panel.loadContent(pipe);
+            QVERIFY(panel.currentEditor());
+            // Loads that run on workers have finished, whatever they found.
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QVERIFY2(!watchdog.hadToRelease(), "an editor opened the pipe and waited on it");
+        struct stat status {};
+        QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "views/editors/video/VideoPlayerEditor.h"
 
+#include "platform/FileIO.h"
 #include "views/editors/video/VideoControls.h"
 
 #include <QAudioOutput>
@@ -33,6 +34,11 @@ VideoPlayerEditor::VideoPlayerEditor(QString file, QWidget *parent)
         }
     });
 
+    // The player's decoder would wait in open() on a pipe, and the editor's end would wait for it.
+    if (!isRegularFile(m_file)) {
+        showError(QStringLiteral("%1 is not a regular file").arg(m_file));
+        return;
+    }
     m_player->setSource(QUrl::fromLocalFile(m_file));
     m_audio->setVolume(initialVolume);
     m_player->play();
