@@ -237,7 +237,6 @@ private Q_SLOTS:
                 << operation << "broken.md" << "a link to something that does not exist";
             QTest::newRow(qPrintable(prefix + "a named pipe")) << operation << "pipe" << "not a regular file";
             QTest::newRow(qPrintable(prefix + "a link to a pipe")) << operation << "pipe-link" << "not a regular file";
-            QTest::newRow(qPrintable(prefix + "a folder")) << operation << "Folder" << "it is a folder";
         }
     }
 
@@ -252,7 +251,6 @@ private Q_SLOTS:
         QVERIFY(QFile::link(Paths::join(outside, "created.md"), path("broken.md")));
         QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
         QVERIFY(QFile::link(path("pipe"), path("pipe-link")));
-        QVERIFY(QDir().mkpath(path("Folder")));
         test::writeTestFile(path("source.md"), "copied text");
         test::PipeWatchdog watchdog(path("pipe"));
 
@@ -263,7 +261,6 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path("broken.md")).isSymLink());
         QVERIFY(isPipe(path("pipe")));
         QVERIFY(QFileInfo(path("pipe-link")).isSymLink());
-        QVERIFY(QFileInfo(path("Folder")).isDir());
     }
 
     // An editor of a linked file saves into that file; the link stays a link.

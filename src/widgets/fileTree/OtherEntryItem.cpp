@@ -1,6 +1,7 @@
 #include "widgets/fileTree/OtherEntryItem.h"
 
 #include "platform/Paths.h"
+#include "platform/Tasks.h"
 #include "theme/AppTheme.h"
 #include "theme/CustomColors.h"
 #include "theme/CustomIcons.h"
@@ -60,6 +61,27 @@ void OtherEntryItem::onRightClick(QPoint windowPoint)
     const auto reload = [] { TreeItemUtils::reloadWorkspace(); };
     ContextMenu::show(this, windowPoint,
         CommonContextMenuItems::getOtherEntryMenuItems(this, m_name, m_path, reload, reload));
+}
+
+bool OtherEntryItem::acceptsEntity(const QString &entity) const
+{
+    return entity != m_path;
+}
+
+void OtherEntryItem::onEntityDropped(const QString &entity)
+{
+    // As on a file's row: files move next to this entry, folders are taken and left alone.
+    if (QFileInfo(entity).isDir()) {
+        return;
+    }
+    launch(this,
+        TreeItemUtils::handleDragAccept(entity, Paths::parentOf(m_path), [] { TreeItemUtils::reloadWorkspace(); }));
+}
+
+void OtherEntryItem::onDesktopDropped(const QStringList &paths)
+{
+    launch(
+        this, TreeItemUtils::handleFileDrop(paths, Paths::parentOf(m_path), [] { TreeItemUtils::reloadWorkspace(); }));
 }
 
 } // namespace quillbay

@@ -11,7 +11,7 @@ namespace quillbay {
  * device, or a link that leads nowhere. It shows the whole name and opens nothing: reading such
  * an entry can wait forever, and writing through a broken link would create its target
  * wherever it points. Right click offers only renaming and deleting, which act on the entry
- * itself.
+ * itself. Drops land beside it, as on a file's row.
  */
 class OtherEntryItem : public HoverableContainer
 {
@@ -27,6 +27,9 @@ public:
 
 protected:
     void onRightClick(QPoint windowPoint) override;
+    bool acceptsEntity(const QString &entity) const override;
+    void onEntityDropped(const QString &entity) override;
+    void onDesktopDropped(const QStringList &paths) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
