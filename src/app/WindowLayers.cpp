@@ -1,5 +1,7 @@
 #include "app/WindowLayers.h"
 
+#include "platform/FileIO.h"
+
 #include <QPainter>
 
 namespace quillbay {
@@ -13,7 +15,8 @@ BackgroundImageLayer::BackgroundImageLayer(QWidget *parent)
 
 void BackgroundImageLayer::setImage(const QString &path, const QColor &background)
 {
-    m_image = path.isEmpty() ? QImage() : QImage(path);
+    // Read on the UI thread: only a regular file, never a pipe that would hold the window.
+    m_image = isRegularFile(path) ? QImage(path) : QImage();
     m_background = background;
     setVisible(!m_image.isNull());
     update();

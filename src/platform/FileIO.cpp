@@ -7,15 +7,118 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace quillbay {
+
+namespace {
+
+const QString notRegularFile = QStringLiteral("not a regular file");
+const QString linkToNothing = QStringLiteral("a link to something that does not exist");
+
+// Why a path of the kind "other" is no file to read or write.
+QString reasonForOther(const QFileInfo &info)
+{
+    return info.isSymLink() && !info.exists() ? linkToNothing : notRegularFile;
+}
+
+[[noreturn]] void refuseReading(const QString &path, const QString &reason)
+{
+    throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read %1: %2").arg(path, reason));
+}
+
+} // namespace
+
+EntryKind entryKind(const QString &path)
+{
+    // QFileInfo looks through links; a pipe, socket or device is neither a folder nor a file.
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        return EntryKind::Folder;
+    }
+    if (info.isFile()) {
+        return EntryKind::File;
+    }
+    return info.exists() || info.isSymLink() ? EntryKind::Other : EntryKind::Missing;
+}
+
+bool isRegularFile(const QString &path)
+{
+    return entryKind(path) == EntryKind::File;
+}
+
+void openRegularFileForReading(QFile &file, const QString &path)
+{
+    const QFileInfo info(path);
+    switch (entryKind(path)) {
+    case EntryKind::Folder:
+        refuseReading(path, QStringLiteral("it is a folder"));
+    case EntryKind::Other:
+        refuseReading(path, reasonForOther(info));
+    case EntryKind::Missing:
+    case EntryKind::File:
+        break;
+    }
+#ifdef Q_OS_UNIX
+    // What lies at the path may change after the look above. Opened without waiting (a pipe
+    // would wait for a writer in open() itself) and checked again on the open descriptor.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        refuseReading(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        refuseReading(path, notRegularFile);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    file.setFileName(path);
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason = file.errorString();
+        ::close(descriptor);
+        refuseReading(path, reason);
+    }
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuseReading(path, file.errorString());
+    }
+#endif
+}
 
 QByteArray readWholeFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    }
+    QFile file;
+    openRegularFileForReading(file, path);
     return file.readAll();
+}
+
+void requireWritableFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    const auto refuse = [&path](const QString &reason) {
+        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    };
+    // QSaveFile follows a link to its target, and creates that target when it is missing: a link
+    // could otherwise make a save create a file anywhere, far outside the workspace.
+    switch (entryKind(path)) {
+    case EntryKind::Folder:
+        refuse(QStringLiteral("it is a folder"));
+        break;
+    case EntryKind::Other:
+        // It would replace a pipe, a socket or a device with a regular file.
+        refuse(reasonForOther(info));
+        break;
+    case EntryKind::Missing:
+    case EntryKind::File:
+        break;
+    }
 }
 
 namespace {
@@ -38,6 +141,7 @@ bool mayWriteInPlace(const QString &path)
 void writeFileAtomically(
     const QString &path, const QByteArray &content, std::optional<QFileDevice::Permissions> permissions)
 {
+    requireWritableFilePath(path);
     QSaveFile file(path);
     // QSaveFile falls back only when it fails to create its temporary file for lack of access.
     file.setDirectWriteFallback(mayWriteInPlace(path));
@@ -62,10 +166,9 @@ void writeFileAtomically(
 
 void copyFileAtomically(const QString &source, const QString &target)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
-        throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot read %1: %2").arg(source, input.errorString()));
-    }
+    QFile input;
+    openRegularFileForReading(input, source);
+    requireWritableFilePath(target);
     QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly)) {
         throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot write %1: %2").arg(target, output.errorString()));

@@ -2,6 +2,7 @@
 
 #include "views/editors/BuiltInEditors.h"
 #include "FileTreeFixture.h"
+#include "common/PipeWatchdog.h"
 #include "common/TestSupport.h"
 #include "services/FileManager.h"
 #include "views/contentPanel/ContentPanel.h"
@@ -21,7 +22,10 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace quillbay;
 using namespace quillbay::test;
@@ -178,6 +182,42 @@ private Q_SLOTS:
         ui.content->clearContent();
         QCoreApplication::processEvents();
         QVERIFY(QString::fromUtf8(readTestFile(file)).contains(QStringLiteral("handed over")));
+    }
+
+    // A pipe named like a file of each kind: whichever editor opens, the window goes on answering
+    // and no reader (on this thread or a worker) waits for a writer that may never come.
+    void noEditorWaitsOnAPipe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "pipe.txt";
+        QTest::newRow("image") << "pipe.png";
+        QTest::newRow("video") << "pipe.mp4";
+        QTest::newRow("test") << "pipe.test";
+        QTest::newRow("code") << "pipe.js";
+        QTest::newRow("notes") << "pipe.ns";
+        QTest::newRow("markdown") << "pipe.md";
+    }
+
+    void noEditorWaitsOnAPipe()
+    {
+        QFETCH(QString, name);
+        const QString pipe = QDir(m_folder.path()).filePath(name);
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        test::PipeWatchdog watchdog(pipe);
+        {
+            ContentPanel panel;
+            panel.resize(800, 600);
+            panel.show();
+            panel.loadContent(pipe);
+            QVERIFY(panel.currentEditor());
+            // Loads that run on workers have finished, whatever they found.
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QVERIFY2(!watchdog.hadToRelease(), "an editor opened the pipe and waited on it");
+        struct stat status {};
+        QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "views/workspacePanel/WorkspaceHeader.h"
 #include "widgets/dialogs/BoolDialog.h"
 #include "widgets/dialogs/FileSystemDialog.h"
+#include "widgets/fileTree/OtherEntryItem.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace quillbay;
 using namespace quillbay::test;
@@ -112,6 +115,46 @@ private Q_SLOTS:
         QTest::mouseClick(gone->row(), Qt::LeftButton);
         QTRY_COMPARE(
             gone->nested()->message(), QStringLiteral("Error: Exception: Cannot list folder %1/gone").arg(root));
+    }
+
+    // A pipe waits for a writer when opened, a broken link's target would be created by a save:
+    // their rows show the name and open nothing. Their menu acts on the entry itself only.
+    void entriesThatAreNeitherFileNorFolderOpenNothing()
+    {
+        const QString root = workspace({ "a.md", "Folder/" });
+        QCOMPARE(mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600), 0);
+        QVERIFY(QFile::link(m_documents.path() + "/nowhere/gone.txt", root + "/broken.txt"));
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FileTreeSliver *tree = ui.panel->body()->tree();
+        QCOMPARE(rootNames(tree), (QStringList { "Folder", "a.md", "broken.txt", "pipe" }));
+        QVERIFY(fileRow(ui.window.get(), root + "/pipe") == nullptr);
+        QVERIFY(fileRow(ui.window.get(), root + "/broken.txt") == nullptr);
+        QStringList others;
+        for (OtherEntryItem *row : shownRows<OtherEntryItem>(ui.window.get())) {
+            others.append(row->path());
+            QVERIFY(row->height() > 0);
+            QTest::mouseClick(row, Qt::LeftButton);
+            QCOMPARE(ui.content->openFile(), QString());
+        }
+        others.sort();
+        QCOMPARE(others, (QStringList { root + "/broken.txt", root + "/pipe" }));
+
+        OtherEntryItem *broken = nullptr;
+        for (OtherEntryItem *row : shownRows<OtherEntryItem>(ui.window.get())) {
+            if (row->path() == root + "/broken.txt") {
+                broken = row;
+            }
+        }
+        rightClick(broken);
+        QTRY_VERIFY(openMenu() != nullptr);
+        QCOMPARE(menuRows(openMenu()), (QStringList { "Rename", "Delete: broken.txt" }));
+        QVERIFY(choose("Delete: broken.txt"));
+        QTRY_VERIFY(ui.window->findChild<BoolDialog *>() != nullptr);
+        QTest::mouseClick(ui.window->findChild<BoolDialog *>()->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(rootNames(tree), (QStringList { "Folder", "a.md", "pipe" }));
+        struct stat status {};
+        QVERIFY(::lstat(QFile::encodeName(root + "/pipe").constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     }
 
     void searchKeepsTheFoldersOnTheWayOpened()

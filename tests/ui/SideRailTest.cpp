@@ -254,6 +254,10 @@ private Q_SLOTS:
         QTest::newRow("parent folder") << ".." << QString() << false
                                        << "Failed to create workspace: Exception: Invalid name: \"..\" must not be "
                                           "empty, \".\", \"..\" or contain a path separator";
+        // The file system's refusal, said in the window rather than only in the console.
+        QTest::newRow("name too long") << QString(300, u'n') << QString() << false
+                                       << "Failed to create workspace: Exception: Cannot create folder {root}/"
+                + QString(300, u'n');
     }
     void newWorkspace()
     {
@@ -288,7 +292,7 @@ private Q_SLOTS:
         if (created.isEmpty()) {
             QCOMPARE(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), before);
             QCOMPARE(m_workspace->loadedFolder(), local("alpha"));
-            QTRY_COMPARE(messages.last().text, message);
+            QTRY_COMPARE(messages.last().text, QString(message).replace("{root}", root()));
             QCOMPARE(messages.last().isError, !message.isEmpty());
             return;
         }

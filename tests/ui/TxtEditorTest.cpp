@@ -5,7 +5,9 @@
 #include "theme/AppTheme.h"
 #include "widgets/common/SnackBar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -232,6 +234,28 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 0);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readTestFile(path), content);
+    }
+
+    // A link that leads nowhere is no missing file to start afresh: saving would create the
+    // link's target wherever it points.
+    void aBrokenLinkIsNeverWrittenThrough()
+    {
+        const QString outside = m_dir.filePath("Outside");
+        QVERIFY(QDir().mkpath(outside));
+        const QString link = m_dir.filePath("broken.txt");
+        QVERIFY(QFile::link(outside + "/created.txt", link));
+        TxtEditor editor(link);
+        editor.show();
+
+        QVERIFY(!editor.isEditable());
+        QVERIFY(field(editor)->isReadOnly());
+        QVERIFY2(field(editor)->toPlainText().endsWith(": a link to something that does not exist"),
+            qPrintable(field(editor)->toPlainText()));
+        editor._saveFile();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(QDir(outside).isEmpty());
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/FileIO.h"
+#include "common/PipeWatchdog.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <future>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +26,37 @@ namespace {
 void hardLink(const QString &existing, const QString &link)
 {
     QCOMPARE(::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData()), 0);
+}
+
+bool isPipe(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// The operations that read or write a whole file, by the name the tables use.
+void runFileOperation(const QString &operation, const QString &path, const QString &other)
+{
+    if (operation == "read") {
+        readWholeFile(path);
+    } else if (operation == "copy from") {
+        copyFileAtomically(path, other);
+    } else if (operation == "copy onto") {
+        copyFileAtomically(other, path);
+    } else {
+        writeFileAtomically(path, "typed text");
+    }
+}
+
+// The refusal's message, or "no refusal".
+QString refusalOf(const QString &operation, const QString &path, const QString &other)
+{
+    try {
+        runFileOperation(operation, path, other);
+    } catch (const Exception &error) {
+        return error.message();
+    }
+    return QStringLiteral("no refusal");
 }
 
 } // namespace
@@ -151,6 +185,98 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(path("note.md"), QFile::ReadOwner));
         QVERIFY_THROWS_EXCEPTION(Exception, writeFileAtomically(path("note.md"), "new"));
         QCOMPARE(test::readTestFile(path("note.md")), QByteArray("old"));
+    }
+
+    // Opening a pipe for reading waits for a writer, maybe forever; a device may never end.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        for (const char *operation : { "read", "copy from" }) {
+            const QString prefix = QString::fromLatin1(operation) + ", ";
+            QTest::newRow(qPrintable(prefix + "a named pipe")) << operation << "pipe" << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a link to a pipe")) << operation << "pipe-link" << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a link to a device")) << operation << "null" << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a broken link"))
+                << operation << "broken.md" << "a link to something that does not exist";
+        }
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+        QVERIFY(QFile::link(path("pipe"), path("pipe-link")));
+        QVERIFY(QFile::link("/dev/null", path("null")));
+        QVERIFY(QFile::link(path("gone.md"), path("broken.md")));
+        const QString copy = path("copy.md");
+        test::PipeWatchdog watchdog(path("pipe"));
+
+        auto refusal = std::async(std::launch::async, [&] { return refusalOf(operation, path(name), copy); });
+        QVERIFY(refusal.wait_for(std::chrono::seconds(30)) == std::future_status::ready);
+
+        QVERIFY2(!watchdog.hadToRelease(), "the pipe was opened and waited on");
+        QCOMPARE(refusal.get(), "Cannot read " + path(name) + ": " + reason);
+        QVERIFY(!quillbay::pathTaken(copy));
+        QVERIFY(isPipe(path("pipe")));
+    }
+
+    // A save through a broken link would create its target wherever it points, far outside
+    // the folder; one over a pipe or device would replace it with a plain file.
+    void nothingIsWrittenThroughABrokenLinkOrOverASpecialFile_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        for (const char *operation : { "write", "copy onto" }) {
+            const QString prefix = QString::fromLatin1(operation) + ", ";
+            QTest::newRow(qPrintable(prefix + "a broken link"))
+                << operation << "broken.md" << "a link to something that does not exist";
+            QTest::newRow(qPrintable(prefix + "a named pipe")) << operation << "pipe" << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a link to a pipe")) << operation << "pipe-link" << "not a regular file";
+        }
+    }
+
+    void nothingIsWrittenThroughABrokenLinkOrOverASpecialFile()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString outside = Paths::join(m_documents.path(), "Outside");
+        QVERIFY(QDir(outside).removeRecursively());
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QFile::link(Paths::join(outside, "created.md"), path("broken.md")));
+        QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+        QVERIFY(QFile::link(path("pipe"), path("pipe-link")));
+        test::writeTestFile(path("source.md"), "copied text");
+        test::PipeWatchdog watchdog(path("pipe"));
+
+        QCOMPARE(refusalOf(operation, path(name), path("source.md")), "Cannot write " + path(name) + ": " + reason);
+
+        QVERIFY(!watchdog.hadToRelease());
+        QCOMPARE(test::filesBelow(outside), QStringList());
+        QVERIFY(QFileInfo(path("broken.md")).isSymLink());
+        QVERIFY(isPipe(path("pipe")));
+        QVERIFY(QFileInfo(path("pipe-link")).isSymLink());
+    }
+
+    // An editor of a linked file saves into that file; the link stays a link.
+    void writingThroughALinkToAFileKeepsTheLink()
+    {
+        const QString outside = Paths::join(m_documents.path(), "Outside");
+        QVERIFY(QDir(outside).removeRecursively());
+        QVERIFY(QDir().mkpath(outside));
+        test::writeTestFile(Paths::join(outside, "real.md"), "old");
+        QVERIFY(QFile::link(Paths::join(outside, "real.md"), path("linked.md")));
+
+        writeFileAtomically(path("linked.md"), "new");
+
+        QCOMPARE(test::readTestFile(Paths::join(outside, "real.md")), QByteArray("new"));
+        QVERIFY(QFileInfo(path("linked.md")).isSymLink());
+        QCOMPARE(readWholeFile(path("linked.md")), QByteArray("new"));
     }
 
     void pathTaken_data()

@@ -6,7 +6,6 @@
 #include "platform/Paths.h"
 #include "services/files/TreeCopy.h"
 
-#include <QFileInfo>
 
 namespace quillbay::FileCopying {
 
@@ -50,17 +49,17 @@ QCoro::Task<void> copyDirectoryRecursively(QString source, QString target)
 QCoro::Task<QString> duplicate(QString entity)
 {
     Paths::requireAbsolute(entity);
-    const QFileInfo info(entity);
-    if (!info.exists()) {
+    const EntryKind kind = entryKind(entity);
+    if (kind == EntryKind::Missing) {
         throw Exception(ErrorKind::FileSystem, QStringLiteral("%1: no such file or folder").arg(entity));
     }
     // Reading a pipe waits for a writer that may never come, which would hold a pool thread (and
     // the process's exit) forever.
-    if (!info.isDir() && !info.isFile()) {
+    if (kind == EntryKind::Other) {
         throw Exception(ErrorKind::FileSystem, QStringLiteral("%1 is neither a file nor a folder").arg(entity));
     }
     const QString target = duplicateTarget(entity);
-    if (info.isDir()) {
+    if (kind == EntryKind::Folder) {
         co_await copyDirectoryRecursively(entity, target);
     } else {
         co_await copyFileInBackground(entity, target);

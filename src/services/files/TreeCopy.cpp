@@ -52,9 +52,10 @@ void copyFile(const QString &source, const QString &target)
 {
     // Reading a pipe or a device waits for a writer that may never come, which would hold a pool
     // thread (and the process's exit) forever.
-    if (!QFileInfo(source).isFile()) {
+    if (!isRegularFile(source)) {
         throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot copy %1: not a regular file").arg(source));
     }
+    requireWritableFilePath(target);
     QFile file(source);
     if (!file.copy(target)) {
         throw Exception(

@@ -1,6 +1,7 @@
 #include "views/sideRail/WorkspaceActions.h"
 
 #include "platform/Background.h"
+#include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -42,19 +43,25 @@ bool isImported(const QString &folder)
 }
 
 /**
- * Runs a change that takes a typed name. A name the file manager refuses (a separator, "." or
- * "..") is the user's typing, not a fault: it is shown in red and the change is dropped. Returns
- * whether the change ran; every other failure is passed on.
+ * Runs a change of a workspace folder. A name the file manager refuses (a separator, "." or
+ * "..") is the user's typing, not a fault: it is shown in red and the change is dropped. A
+ * refusal of the file system (a taken name, a name too long, a folder that cannot be deleted)
+ * leaves the rail as it was, so it is shown in red too, and kept in the console. Returns whether
+ * the change ran; a cancellation is passed on.
  */
-template<typename Change> bool withTypedName(const QString &what, Change change)
+template<typename Change> bool withFailureShown(const QString &what, Change change)
 {
     try {
         change();
     } catch (const Exception &error) {
-        if (error.kind() != ErrorKind::InvalidInput) {
+        if (error.kind() == ErrorKind::Cancelled) {
             throw;
         }
-        FileManager::showSnackBar(QStringLiteral("Failed to %1: %2").arg(what, errorText(error)), true);
+        const QString message = QStringLiteral("Failed to %1: %2").arg(what, errorText(error));
+        if (error.kind() != ErrorKind::InvalidInput) {
+            Console::log(message);
+        }
+        FileManager::showSnackBar(message, true);
         return false;
     }
     return true;
@@ -121,7 +128,10 @@ QCoro::Task<void> deleteWorkspace(SideRailButtonList *list, Target target)
             co_return;
         }
         if (*alsoDeleteFolder) {
-            deleteWorkspaceFolder(target.folder);
+            if (!withFailureShown(
+                    QStringLiteral("delete workspace"), [&target] { deleteWorkspaceFolder(target.folder); })) {
+                co_return;
+            }
             co_await whileAlive(list, FileManager::instance().openAppFolder());
         }
         AppConfigService::instance().removeWorkspacePath(target.folder);
@@ -133,7 +143,9 @@ QCoro::Task<void> deleteWorkspace(SideRailButtonList *list, Target target)
     if (!sure.value_or(false)) {
         co_return;
     }
-    deleteWorkspaceFolder(target.folder);
+    if (!withFailureShown(QStringLiteral("delete workspace"), [&target] { deleteWorkspaceFolder(target.folder); })) {
+        co_return;
+    }
     co_await whileAlive(list, FileManager::instance().openAppFolder());
 }
 
@@ -147,7 +159,7 @@ QCoro::Task<void> renameWorkSpace(SideRailButtonList *list, Target target)
     const bool imported = isImported(target.folder);
     QString renamed;
     const auto rename = [&] { renamed = FileManager::instance().renameFileEntity(target.folder, *name); };
-    if (!withTypedName(QStringLiteral("rename workspace"), rename) || renamed == target.folder) {
+    if (!withFailureShown(QStringLiteral("rename workspace"), rename) || renamed == target.folder) {
         co_return;
     }
     if (imported) {
@@ -224,7 +236,7 @@ QCoro::Task<void> addNewWorkspace(SideRailButtonList *list, QString name)
 {
     FileManager &files = FileManager::instance();
     const auto create = [&files, &name] { files.addNewWorkspaceFolder(name); };
-    if (!withTypedName(QStringLiteral("create workspace"), create)) {
+    if (!withFailureShown(QStringLiteral("create workspace"), create)) {
         co_return;
     }
     co_await whileAlive(list, files.openAppFolder());

@@ -1,5 +1,6 @@
 #include "views/sideRail/WorkspaceButton.h"
 
+#include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/Tasks.h"
 #include "theme/AppTheme.h"
@@ -73,6 +74,10 @@ QPixmap coveringSquare(const QString &file, int side)
                             .arg(side);
     if (const QPixmap *known = cache.object(key)) {
         return *known;
+    }
+    // The picture is read on the UI thread: a pipe under its name would hold the window.
+    if (!isRegularFile(file)) {
+        return {};
     }
     QImageReader reader(file);
     reader.setAutoTransform(true);

@@ -44,6 +44,14 @@ QWidget *hostOf(QWidget *context)
     return context != nullptr ? context->window() : nullptr;
 }
 
+// The tree looks unchanged after a failed change: without a message in the window the click
+// would seem to have done nothing.
+void reportFailure(const QString &message)
+{
+    Console::log(message);
+    FileManager::showSnackBar(message, true);
+}
+
 QCoro::Task<void> createNew(QPointer<QWidget> host, NewKind kind, QString folder, Completion completion)
 {
     FileSystemDialog::Options options;
@@ -64,8 +72,7 @@ QCoro::Task<void> createNew(QPointer<QWidget> host, NewKind kind, QString folder
             FileManager::instance().addNewfileWithin(folder, name + extension);
         }
     } catch (const std::exception &error) {
-        // The user sees the tree unchanged; the reason goes to the console only.
-        Console::log(QStringLiteral("Error creating item: %1").arg(errorText(error)));
+        reportFailure(QStringLiteral("Error creating item: %1").arg(errorText(error)));
     }
     run(completion);
 }
@@ -133,7 +140,7 @@ QCoro::Task<void> rename(QPointer<QWidget> host, QString name, QString path, boo
     try {
         FileManager::instance().renameFileEntity(path, newName);
     } catch (const std::exception &error) {
-        Console::log(QStringLiteral("Error renaming item: %1").arg(errorText(error)));
+        reportFailure(QStringLiteral("Error renaming item: %1").arg(errorText(error)));
     }
     run(completion);
 }
@@ -151,7 +158,7 @@ QCoro::Task<void> remove(QPointer<QWidget> host, QString name, QString path, Com
             : QString();
         FileManager::instance().deleteFileSynced(path, workspace, path);
     } catch (const std::exception &error) {
-        Console::log(QStringLiteral("Error deleting item: %1").arg(errorText(error)));
+        reportFailure(QStringLiteral("Error deleting item: %1").arg(errorText(error)));
         co_return;
     }
     run(completion);
@@ -238,6 +245,12 @@ QList<ContextMenuItem> getFileOperationMenuItems(
         deleteItem(context, name, path, deleted),
     };
     return entries;
+}
+
+QList<ContextMenuItem> getOtherEntryMenuItems(
+    QWidget *context, QString name, QString path, Completion deleted, Completion renamed)
+{
+    return { renameItem(context, name, path, false, renamed), deleteItem(context, name, path, deleted) };
 }
 
 QList<ContextMenuItem> getFolderOperationMenuItems(

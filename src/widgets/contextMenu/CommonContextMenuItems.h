@@ -28,6 +28,12 @@ ContextMenuItem getPasteItem(QWidget *context, Completion completion, QString fo
 /** The file menu for the file at `path`, whose name (with extension) is `name`. */
 QList<ContextMenuItem> getFileOperationMenuItems(
     QWidget *context, QString name, QString path, Completion changed, Completion deleted, Completion renamed);
+/**
+ * The menu of an entry that is neither a folder nor a file (a pipe, a socket, a device, a link
+ * to nothing): renaming and deleting it, nothing that would read it.
+ */
+QList<ContextMenuItem> getOtherEntryMenuItems(
+    QWidget *context, QString name, QString path, Completion deleted, Completion renamed);
 /** The folder menu for the folder at `path`, whose name is `name`. */
 QList<ContextMenuItem> getFolderOperationMenuItems(
     QWidget *context, QString name, QString path, Completion changed, Completion deleted, Completion renamed);

@@ -1,5 +1,6 @@
 #include "widgets/fileTree/FileTreeUtils.h"
 
+#include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "services/AppConfigService.h"
 
@@ -22,6 +23,7 @@ struct SortEntry
     QString path;
     QString name;
     bool isFolder = false;
+    bool isOther = false; // neither folder nor regular file: a pipe, a device, a broken link
 };
 
 // Whether anything below the folder, at any depth, matches the lower-cased query. Stops at the
@@ -59,7 +61,9 @@ void readKinds(std::vector<SortEntry> &entries)
 {
     const auto read = [](SortEntry &entry) {
         entry.name = Paths::lastSegment(entry.path);
-        entry.isFolder = QFileInfo(entry.path).isDir();
+        const EntryKind kind = entryKind(entry.path);
+        entry.isFolder = kind == EntryKind::Folder;
+        entry.isOther = kind == EntryKind::Other;
     };
     constexpr size_t parallelFrom = 4096;
     if (entries.size() < parallelFrom) {
@@ -91,7 +95,7 @@ QList<ListedEntry> sortAndFilterListing(QStringList entities, const QString &que
     std::vector<SortEntry> entries;
     entries.reserve(static_cast<size_t>(entities.size()));
     for (QString &path : entities) {
-        entries.push_back(SortEntry { std::move(path), {}, false });
+        entries.push_back(SortEntry { std::move(path), {}, false, false });
     }
     readKinds(entries);
     if (!showConfigFiles) {
@@ -110,7 +114,7 @@ QList<ListedEntry> sortAndFilterListing(QStringList entities, const QString &que
     for (SortEntry &entry : entries) {
         // The kind is known here already: the search reads the disk only below folders.
         if (query.isEmpty() || keeps(entry, lowerQuery)) {
-            sorted.append(ListedEntry { std::move(entry.path), entry.isFolder });
+            sorted.append(ListedEntry { std::move(entry.path), entry.isFolder, entry.isOther });
         }
     }
     return sorted;

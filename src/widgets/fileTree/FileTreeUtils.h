@@ -17,6 +17,8 @@ struct ListedEntry
 {
     QString path;
     bool isFolder = false;
+    /** Neither a folder nor a regular file (a pipe, socket, device, or a link to nothing). */
+    bool isOther = false;
 };
 
 /** The paths of `entries`, in order. */

@@ -2,6 +2,7 @@
 
 #include "widgets/fileTree/FileTreeItem.h"
 #include "widgets/fileTree/FolderTreeItem.h"
+#include "widgets/fileTree/OtherEntryItem.h"
 #include "widgets/fileTree/TreeFillQueue.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,9 @@ QWidget *TreeRows::_rowFor(const FileTreeUtils::ListedEntry &entry)
     }
     auto *folderRow = qobject_cast<FolderTreeItem *>(row.data());
     // An entry that changed kind since the last listing gets a fresh row.
-    if (row && (folderRow != nullptr) != entry.isFolder) {
+    if (row
+        && ((folderRow != nullptr) != entry.isFolder
+            || (qobject_cast<OtherEntryItem *>(row.data()) != nullptr) != entry.isOther)) {
         delete row.data();
         folderRow = nullptr;
     }
@@ -56,6 +59,8 @@ QWidget *TreeRows::_rowFor(const FileTreeUtils::ListedEntry &entry)
         if (entry.isFolder) {
             folderRow = new FolderTreeItem(entry.path, m_list);
             row = folderRow;
+        } else if (entry.isOther) {
+            row = new OtherEntryItem(entry.path, m_list);
         } else {
             row = new FileTreeItem(entry.path, m_list);
         }

@@ -211,7 +211,7 @@ void NoteStreamEditor::loadFile()
     const QString target = saveTarget(m_file);
     const QString source = target != m_file && QFileInfo::exists(target) ? target : m_file;
     // A missing file is an empty stream; the first save creates it.
-    if (QFileInfo::exists(source)) {
+    if (pathTaken(source)) {
         try {
             const QByteArray bytes = readWholeFile(source);
             if (!bytes.isEmpty()) {

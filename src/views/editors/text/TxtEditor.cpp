@@ -180,7 +180,7 @@ void TxtEditor::applyTheme()
 void TxtEditor::loadFile()
 {
     // A file that is missing has nothing to lose: the field starts empty and a save creates it.
-    if (!QFileInfo::exists(m_file)) {
+    if (!pathTaken(m_file)) {
         return;
     }
     QString reason;

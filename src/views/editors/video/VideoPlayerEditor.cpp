@@ -1,5 +1,6 @@
 #include "views/editors/video/VideoPlayerEditor.h"
 
+#include "platform/FileIO.h"
 #include "views/editors/video/VideoControls.h"
 
 #include <QAudioOutput>
@@ -33,8 +34,14 @@ VideoPlayerEditor::VideoPlayerEditor(QString file, QWidget *parent)
         }
     });
 
-    m_player->setSource(QUrl::fromLocalFile(m_file));
     m_audio->setVolume(initialVolume);
+    // The player's decoder would wait in open() on a pipe, and the editor's end would wait for it.
+    // A missing file goes to the player, which says so in its own words.
+    if (entryKind(m_file) == EntryKind::Other) {
+        showError(QStringLiteral("%1 is not a regular file").arg(m_file));
+        return;
+    }
+    m_player->setSource(QUrl::fromLocalFile(m_file));
     m_player->play();
 }
 

@@ -1,6 +1,7 @@
 #include "views/settings/theme/BackgroundImageSection.h"
 
 #include "models/ThemeModel.h"
+#include "platform/FileIO.h"
 #include "views/settings/theme/ThemePageLook.h"
 #include "widgets/common/IconGlyph.h"
 
@@ -33,7 +34,7 @@ void BackgroundImageBox::showNothing()
 
 void BackgroundImageBox::showFile(const QString &path)
 {
-    m_image = path.isEmpty() ? QImage() : QImage(path);
+    m_image = isRegularFile(path) ? QImage(path) : QImage();
     m_shows = m_image.isNull() ? Shows::BrokenImage : Shows::Image;
     update();
 }
