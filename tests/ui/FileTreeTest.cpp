@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -489,6 +491,75 @@ private Q_SLOTS:
         openMenu()->close();
         QTest::mouseRelease(row, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         QCOMPARE(ui.content->openFile(), QString()); // the press was not a click
+    }
+
+    // A name longer than the panel is cut to the panel's width: no row reaches past the visible
+    // area, so every folder's arrow stays in view, and a long press opens the menu inside the
+    // panel; also after the panel is widened and narrowed.
+    void longNamesAreCutToThePanelsWidth()
+    {
+        const QString longName = QString(160, QLatin1Char('w'));
+        const QString root = workspace({ longName + "/inner.md", "short/" + longName + ".md", longName + ".md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FolderTreeItem *shortFolder = folderRow(ui.window.get(), root + "/short");
+        QTest::mouseClick(shortFolder->row(), Qt::LeftButton);
+        QTRY_VERIFY(fileRow(shortFolder, root + "/short/" + longName + ".md") != nullptr);
+        QScrollArea *scroll = ui.panel->body()->scrollArea();
+        QWidget *viewport = scroll->viewport();
+        const auto rowsOutside = [&] {
+            QStringList outside;
+            for (HoverableContainer *row : shownRows<HoverableContainer>(ui.panel->body()->tree())) {
+                const QRect box(row->mapTo(viewport, QPoint(0, 0)), row->size());
+                if (box.left() < 0 || box.right() >= viewport->width()) {
+                    outside.append(QStringLiteral("%1 at %2..%3 of %4")
+                                       .arg(row->objectName())
+                                       .arg(box.left())
+                                       .arg(box.right())
+                                       .arg(viewport->width()));
+                }
+            }
+            return outside;
+        };
+        for (const double widthChange : { 0.0, 180.0, -250.0 }) {
+            ui.panel->handleDragUpdate(widthChange);
+            QTRY_COMPARE(rowsOutside(), QStringList());
+            QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+            FileTreeItem *row = fileRow(ui.window.get(), root + "/" + longName + ".md");
+            QTest::mousePress(row, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            QTRY_VERIFY(openMenu() != nullptr);
+            const QPoint menuInPanel = ui.panel->mapFromGlobal(openMenu()->pos());
+            QVERIFY2(menuInPanel.x() < ui.panel->width(), qPrintable(QString::number(menuInPanel.x())));
+            openMenu()->close();
+            QTest::mouseRelease(row, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        }
+    }
+
+    // The pointer goes into the menu and on to elsewhere; when the menu closes, the window system
+    // hands the row an enter again (the last place it saw the pointer), which must not bring the
+    // highlight back while the pointer is not over the row.
+    void aRowsHoverEndsWhenItsMenuClosesElsewhere()
+    {
+        const QString root = workspace({ "folder/", "notes.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        const QList<QWidget *> rows { folderRow(ui.window.get(), root + "/folder")->row(),
+            fileRow(ui.window.get(), root + "/notes.md") };
+        for (QWidget *widget : rows) {
+            auto *row = qobject_cast<HoverableContainer *>(widget);
+            QTest::mouseMove(row, QPoint(20, 10));
+            QTRY_VERIFY(row->isHovered());
+            rightClick(row);
+            QTRY_VERIFY(openMenu() != nullptr);
+            const QPoint elsewhere = ui.content->mapToGlobal(ui.content->rect().center());
+            QCursor::setPos(elsewhere);
+            openMenu()->close();
+            QEnterEvent staleEnter(QPointF(20, 10), row->mapTo(row->window(), QPointF(20, 10)),
+                row->mapToGlobal(QPointF(20, 10)));
+            QApplication::sendEvent(row, &staleEnter);
+            QTRY_VERIFY(!row->isHovered());
+            QCOMPARE(row->currentFill().alpha(), 0);
+        }
     }
 
     void openAsOffersEveryKindButUnsupported()

@@ -73,7 +73,42 @@ void readKinds(std::vector<SortEntry> &entries)
     }
 }
 
+void sortAndHide(std::vector<SortEntry> &entries, bool showConfigFiles)
+{
+    if (!showConfigFiles) {
+        std::erase_if(entries, [](const SortEntry &entry) { return entry.isFolder && entry.name == configFolderName; });
+    }
+    // QString's operator< compares UTF-16 code units, case-sensitive: "B.md" before "a.md".
+    std::sort(entries.begin(), entries.end(), [](const SortEntry &a, const SortEntry &b) {
+        if (a.isFolder != b.isFolder) {
+            return a.isFolder;
+        }
+        return a.name < b.name;
+    });
+}
+
 } // namespace
+
+std::optional<QList<ListedEntry>> searchedListing(
+    const TreeSearch::Result &search, const QString &folder, bool showConfigFiles)
+{
+    const QList<TreeSearch::Entry> *found = search.within(folder);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<SortEntry> entries;
+    entries.reserve(static_cast<size_t>(found->size()));
+    for (const TreeSearch::Entry &entry : *found) {
+        entries.push_back(SortEntry { entry.path, Paths::lastSegment(entry.path), entry.kind == TreeSearch::EntryKind::folder });
+    }
+    sortAndHide(entries, showConfigFiles);
+    QList<ListedEntry> sorted;
+    sorted.reserve(static_cast<qsizetype>(entries.size()));
+    for (SortEntry &entry : entries) {
+        sorted.append(ListedEntry { std::move(entry.path), entry.isFolder });
+    }
+    return sorted;
+}
 
 QStringList pathsOf(const QList<ListedEntry> &entries)
 {
@@ -98,16 +133,7 @@ QList<ListedEntry> sortAndFilterListing(QStringList entities, const QString &que
         entries.push_back(SortEntry { std::move(path), {}, false, false });
     }
     readKinds(entries);
-    if (!showConfigFiles) {
-        std::erase_if(entries, [](const SortEntry &entry) { return entry.isFolder && entry.name == configFolderName; });
-    }
-    // QString's operator< compares UTF-16 code units, case-sensitive: "B.md" before "a.md".
-    std::sort(entries.begin(), entries.end(), [](const SortEntry &a, const SortEntry &b) {
-        if (a.isFolder != b.isFolder) {
-            return a.isFolder;
-        }
-        return a.name < b.name;
-    });
+    sortAndHide(entries, showConfigFiles);
     const QString lowerQuery = query.toLower();
     QList<ListedEntry> sorted;
     sorted.reserve(static_cast<qsizetype>(entries.size()));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "services/files/TreeSearch.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace quillbay {
 
@@ -37,6 +41,13 @@ QStringList sortAndFilterEntities(QStringList entities, const QString &query, bo
  * thread.
  */
 QList<ListedEntry> sortAndFilterListing(QStringList entities, const QString &query, bool showConfigFiles);
+
+/**
+ * A folder's kept entries from a search of the whole tree, sorted and with ".config" folders
+ * hidden as above; reads nothing. Nothing when the search did not read that folder.
+ */
+std::optional<QList<ListedEntry>> searchedListing(
+    const TreeSearch::Result &search, const QString &folder, bool showConfigFiles);
 
 /** The same, with `showConfigFiles` read from the configuration (UI thread only). */
 QStringList sortAndFilterEntities(QStringList entities, const QString &query);

@@ -168,9 +168,10 @@ void FolderTreeItem::setExpanded(bool expanded)
     _redraw();
 }
 
-void FolderTreeItem::setQuery(const QString &query)
+void FolderTreeItem::setQuery(const QString &query, std::shared_ptr<const TreeSearch::Result> search)
 {
     m_query = query;
+    m_search = query.isEmpty() ? nullptr : std::move(search);
     _redraw();
 }
 
@@ -194,7 +195,7 @@ void FolderTreeItem::_redraw()
         _placeChildren();
         updateGeometry();
     }
-    m_nested->list(m_query);
+    m_nested->list(m_query, m_search);
 }
 
 void FolderTreeItem::_onClick(Qt::KeyboardModifiers modifiers)

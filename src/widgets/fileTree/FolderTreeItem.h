@@ -1,8 +1,12 @@
 #pragma once
 
+#include "services/files/TreeSearch.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QTimer;
 
@@ -38,8 +42,11 @@ public:
     /** Its own flag, or a non-empty query. */
     bool isEffectivelyExpanded() const { return m_isExpanded || !m_query.isEmpty(); }
     void setExpanded(bool expanded);
-    /** Sets the query and redraws: an expanded folder lists its folder again. */
-    void setQuery(const QString &query);
+    /**
+     * Sets the query and redraws: an expanded folder lists its folder again, from `search` (the
+     * tree's walk for that query) when it read this folder, else from the disk.
+     */
+    void setQuery(const QString &query, std::shared_ptr<const TreeSearch::Result> search = {});
 
     /** The clickable row itself (without the nested list). */
     QWidget *row() const;
@@ -70,6 +77,7 @@ private:
 
     QString m_folder;
     QString m_query;
+    std::shared_ptr<const TreeSearch::Result> m_search;
     bool m_isExpanded = false;
     bool m_hovering = false;
     bool m_desktopDrag = false;

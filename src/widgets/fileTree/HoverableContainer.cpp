@@ -5,9 +5,11 @@
 #include "widgets/fileTree/TreeItemUtils.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -112,6 +114,12 @@ void HoverableContainer::paintEvent(QPaintEvent *)
 void HoverableContainer::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
+    // When a menu closes, the window system hands an enter to the widget it last saw the pointer
+    // on, which is this row, wherever the pointer went meanwhile.
+    if (m_checkEnters && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        return;
+    }
+    m_checkEnters = false;
     m_hovered = true;
     update();
     onHoverChanged(true);
@@ -120,15 +128,38 @@ void HoverableContainer::enterEvent(QEnterEvent *event)
 void HoverableContainer::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    m_checkEnters = false;
     m_hovered = false;
     update();
     onHoverChanged(false);
 }
 
+void HoverableContainer::openMenu(QPoint windowPoint)
+{
+    onRightClick(windowPoint);
+    // The pointer goes into the menu, so this row may see no leave until the menu closes.
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            m_checkEnters = true;
+            dropHoverUnlessPointerInside();
+            QTimer::singleShot(0, this, &HoverableContainer::dropHoverUnlessPointerInside);
+        });
+    }
+}
+
+void HoverableContainer::dropHoverUnlessPointerInside()
+{
+    if (m_hovered && !m_dragHover && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        m_hovered = false;
+        update();
+        onHoverChanged(false);
+    }
+}
+
 void HoverableContainer::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        onRightClick(mapTo(window(), event->position().toPoint()));
+        openMenu(mapTo(window(), event->position().toPoint()));
         event->accept();
         return;
     }
@@ -143,7 +174,7 @@ void HoverableContainer::mousePressEvent(QMouseEvent *event)
             connect(m_longPress, &QTimer::timeout, this, [this] {
                 // Held without moving: the menu instead of a click.
                 m_pressed = false;
-                onRightClick(mapTo(window(), rect().center()));
+                openMenu(mapTo(window(), rect().center()));
             });
         }
         m_longPress->start();

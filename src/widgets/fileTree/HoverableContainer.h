@@ -77,6 +77,9 @@ protected:
 private:
     bool acceptsData(const QMimeData *data) const;
     void endDragHover();
+    void openMenu(QPoint windowPoint);
+    /** Ends the hover when the pointer is not over the row (after a menu closed). */
+    void dropHoverUnlessPointerInside();
 
     mutable QString m_measuredName;
     mutable int m_measuredWidth = -1;
@@ -86,6 +89,7 @@ private:
     bool m_pressed = false;
     bool m_dragging = false;
     bool m_dragHover = false; ///< the hover comes from a dragged row, not the pointer
+    bool m_checkEnters = false; ///< a menu of this row closed: enters may be stale
     QPoint m_pressPoint;
     QTimer *m_longPress = nullptr; ///< made on the first press: most rows are never pressed
 };

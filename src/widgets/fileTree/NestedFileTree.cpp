@@ -57,9 +57,24 @@ void NestedFileTree::_showBusy(bool busy)
     placeColumn();
 }
 
-void NestedFileTree::list(QString query)
+void NestedFileTree::list(QString query, std::shared_ptr<const TreeSearch::Result> search)
 {
-    launch(this, _listFiles(std::move(query), ++m_generation));
+    const int generation = ++m_generation;
+    if (search != nullptr && !query.isEmpty()) {
+        std::optional<QList<FileTreeUtils::ListedEntry>> entries =
+            FileTreeUtils::searchedListing(*search, m_folder, AppConfigService::instance().getShowConfigFiles());
+        if (entries.has_value()) {
+            m_listing = true;
+            TreeFillQueue::instance().enqueue(
+                this, [this, generation, entries = std::move(*entries), query, search = std::move(search)] {
+                    if (generation == m_generation) {
+                        _apply(entries, QString(), query, search);
+                    }
+                });
+            return;
+        }
+    }
+    launch(this, _listFiles(std::move(query), generation));
 }
 
 QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
@@ -101,8 +116,8 @@ QCoro::Task<void> NestedFileTree::_listFiles(QString query, int generation)
     });
 }
 
-void NestedFileTree::_apply(
-    const QList<FileTreeUtils::ListedEntry> &entries, const QString &error, const QString &query)
+void NestedFileTree::_apply(const QList<FileTreeUtils::ListedEntry> &entries, const QString &error,
+    const QString &query, const std::shared_ptr<const TreeSearch::Result> &search)
 {
     const auto finished = [this] {
         m_listing = false;
@@ -121,7 +136,7 @@ void NestedFileTree::_apply(
             placeColumn();
         }
         // A long listing keeps its busy bar until its last rows are in.
-        m_rows.show(entries, query, finished);
+        m_rows.show(entries, query, finished, search);
         return;
     }
     finished();

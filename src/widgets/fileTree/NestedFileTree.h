@@ -23,7 +23,11 @@ class NestedFileTree : public TreeList
 public:
     NestedFileTree(QString folder, QWidget *parent = nullptr);
 
-    void list(QString query);
+    /**
+     * Lists the folder for the query: from `search` (the tree's walk for this query) when it read
+     * this folder, which needs neither the disk nor a busy indicator, else from the disk.
+     */
+    void list(QString query, std::shared_ptr<const TreeSearch::Result> search = {});
 
     bool isListing() const { return m_listing; }
     /** The "(Empty folder)" or "Error: ..." text; empty while rows or the indicator show. */
@@ -38,7 +42,8 @@ protected:
 
 private:
     QCoro::Task<void> _listFiles(QString query, int generation);
-    void _apply(const QList<FileTreeUtils::ListedEntry> &entries, const QString &error, const QString &query);
+    void _apply(const QList<FileTreeUtils::ListedEntry> &entries, const QString &error, const QString &query,
+        const std::shared_ptr<const TreeSearch::Result> &search = {});
     void _showMessage(const QString &text, bool isError);
     void _showBusy(bool busy);
 

@@ -21,8 +21,12 @@ public:
     explicit TreeList(QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return m_columnSize; }
-    /** The whole column: a list is never squeezed, its scroll area scrolls instead. */
-    QSize minimumSizeHint() const override { return m_columnSize; }
+    /**
+     * The whole column's height: a list is never squeezed, its scroll area scrolls instead. Not
+     * its width: a long name would make the list wider than the panel and push every folder's
+     * arrow out of view; rows cut their names to the width they get.
+     */
+    QSize minimumSizeHint() const override { return { contentsMargins().left(), m_columnSize.height() }; }
 
     QList<QWidget *> rows() const { return m_rows.rows(); }
 

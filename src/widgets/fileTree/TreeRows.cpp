@@ -18,7 +18,8 @@ TreeRows::TreeRows(QWidget *list)
 {
 }
 
-void TreeRows::show(QList<FileTreeUtils::ListedEntry> entries, QString query, std::function<void()> done)
+void TreeRows::show(QList<FileTreeUtils::ListedEntry> entries, QString query, std::function<void()> done,
+    std::shared_ptr<const TreeSearch::Result> search)
 {
     // Every row now standing is a candidate for the new listing, in its present order.
     QList<Row> standing = std::exchange(m_placed, {});
@@ -35,6 +36,7 @@ void TreeRows::show(QList<FileTreeUtils::ListedEntry> entries, QString query, st
     ++m_generation;
     m_entries = std::move(entries);
     m_query = std::move(query);
+    m_search = std::move(search);
     m_next = 0;
     m_done = std::move(done);
     _fillNextRows();
@@ -66,7 +68,7 @@ QWidget *TreeRows::_rowFor(const FileTreeUtils::ListedEntry &entry)
         }
     }
     if (folderRow != nullptr) {
-        folderRow->setQuery(m_query);
+        folderRow->setQuery(m_query, m_search);
     }
     return row;
 }
@@ -93,6 +95,7 @@ void TreeRows::_fillNextRows()
     // What is left over belongs to entries that are gone.
     _dropPrevious();
     m_entries.clear();
+    m_search.reset();
     m_next = 0;
     if (auto done = std::exchange(m_done, {})) {
         done();

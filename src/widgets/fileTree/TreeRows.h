@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace quillbay {
 
@@ -40,7 +41,8 @@ public:
      * short listing, after the last slice for a long one. A later `show` or `clear` drops what
      * an earlier one still had to do, and its `done`.
      */
-    void show(QList<FileTreeUtils::ListedEntry> entries, QString query, std::function<void()> done = {});
+    void show(QList<FileTreeUtils::ListedEntry> entries, QString query, std::function<void()> done = {},
+        std::shared_ptr<const TreeSearch::Result> search = {});
     /** Removes every row. */
     void clear();
     /** Whether rows of the last listing are still to be made. */
@@ -76,6 +78,7 @@ private:
     QHash<QString, qsizetype> m_previousIndex;
     QList<FileTreeUtils::ListedEntry> m_entries;
     QString m_query;
+    std::shared_ptr<const TreeSearch::Result> m_search;
     qsizetype m_next = 0;
     int m_generation = 0;
     std::function<void()> m_done;
