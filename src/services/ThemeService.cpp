@@ -97,7 +97,11 @@ ThemeModel ThemeService::loadTheme(const QString &name) const
     if (!QFileInfo(file).isFile()) {
         throw Exception(ErrorKind::InvalidInput, QStringLiteral("Theme %1 not found").arg(name));
     }
-    return ThemeModel::fromJson(readJsonFile(file));
+    // The folder is the theme's identity: a copied folder keeps the old name inside its
+    // theme.json, and taking that name would select and save a theme without a folder.
+    ThemeModel model = ThemeModel::fromJson(readJsonFile(file));
+    model.name = name;
+    return model;
 }
 
 void ThemeService::saveTheme(const ThemeModel &model) const

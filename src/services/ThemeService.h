@@ -35,7 +35,11 @@ public:
 
     QString themesFolder() const { return m_themesFolder; }
 
-    /** Throws "Theme {name} not found" when there is no theme.json, and the reader's error for a bad one. */
+    /**
+     * The theme in the folder `name`, named after the folder whatever "name" its theme.json
+     * holds. Throws "Theme {name} not found" when there is no theme.json, and the reader's
+     * error for a bad one.
+     */
     ThemeModel loadTheme(const QString &name) const;
     /** Writes theme.json, creating the theme's folder when missing. */
     void saveTheme(const ThemeModel &model) const;

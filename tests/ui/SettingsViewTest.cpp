@@ -19,6 +19,9 @@
 #include "views/sideRail/BottomButtonList.h"
 #include "views/sideRail/GlyphButton.h"
 #include "views/sideRail/SideRail.h"
+#include "widgets/colorPicker/ColorPickerDialog.h"
+#include "widgets/colorPicker/ColorSwatch.h"
+#include "widgets/dialogs/DialogOverlay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +29,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +63,15 @@ class SettingsViewTest : public QObject
         QTest::mouseMove(handle, start + delta);
         // The grip has moved with the dialog's corner; it lets go wherever the pointer is.
         QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(handle->mapToGlobal(start) + delta));
+    }
+
+    static QStringList sectionTitlesOf(SettingsView *view)
+    {
+        QStringList titles;
+        for (int i = 0; i < view->sectionList()->count(); ++i) {
+            titles << view->sectionList()->item(i)->text();
+        }
+        return titles;
     }
 
     static void pressRow(SettingsView *view, int index)
@@ -338,16 +352,16 @@ private Q_SLOTS:
         QCOMPARE(view->selectedIndex(), 9);
         QCOMPARE(view->currentPage(), page.data());
         QCOMPARE(page->mapTo(view->dialog(), QPoint(0, 0)), QPoint(16, 60 + 16));
-        // Fourteen equal shares, side by side across the whole bar.
         QCOMPARE(tabs->count(), 14);
-        QCOMPARE(tabs->tabRect(0).left(), 0);
-        QCOMPARE(tabs->tabRect(13).right(), 598);
-        for (int i = 1; i < 14; ++i) {
-            QCOMPARE(tabs->tabRect(i).left(), tabs->tabRect(i - 1).right() + 1);
-            QVERIFY(qAbs(tabs->tabRect(i).width() - 599 / 14) <= 1);
-        }
+        QVERIFY(tabs->rect().contains(tabs->tabRect(9)));
         saveShot(m_window.get(), "settings-narrow.png");
 
+        // The arrow at the end scrolls the row until the last title is in sight.
+        for (int press = 0; press < 20 && tabs->canScrollForward(); ++press) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() - 5, tabs->height() / 2));
+        }
+        QVERIFY(!tabs->canScrollForward());
+        QCOMPARE(tabs->tabRect(13).right(), tabs->width() - 1);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(13).center());
         QCOMPARE(view->selectedIndex(), 13);
         QCOMPARE(labelTexts(view->currentPage()), QStringList({ "About", "Quillbay", "Version 0.2.1" }));
@@ -382,6 +396,152 @@ private Q_SLOTS:
         QVERIFY(view);
         QTest::keyClick(view, Qt::Key_Escape);
         QTRY_VERIFY(!view);
+    }
+
+    /** Escape as a person presses it: to whatever has the keyboard, or the window when nothing has. */
+    void pressEscape()
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : m_window.get(), Qt::Key_Escape);
+    }
+
+    static DialogOverlay *openOverlay(QWidget *window)
+    {
+        for (DialogOverlay *overlay : window->findChildren<DialogOverlay *>()) {
+            if (overlay->isVisible()) {
+                return overlay;
+            }
+        }
+        return nullptr;
+    }
+
+    void escapeClosesAfterAnInnerDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("create, Cancel") << "create"
+                                        << "cancel";
+        QTest::newRow("create, Escape") << "create"
+                                        << "escape";
+        QTest::newRow("delete, Delete") << "delete"
+                                        << "confirm";
+        QTest::newRow("delete, click outside") << "delete"
+                                               << "outside";
+        QTest::newRow("colour dialog, OK") << "colour"
+                                           << "confirm";
+        QTest::newRow("colour dialog, Cancel") << "colour"
+                                               << "cancel";
+        QTest::newRow("unsaved changes, Discard") << "unsaved"
+                                                  << "cancel";
+        QTest::newRow("unsaved changes, Save") << "unsaved"
+                                               << "confirm";
+    }
+    void escapeClosesAfterAnInnerDialog()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, answer);
+        ThemeService &themes = ThemeService::instance();
+        themes.setCurrentTheme(themes.loadTheme("Dark"));
+        ThemeModel spare = themes.loadTheme("Dark");
+        spare.name = "Spare";
+        themes.saveTheme(spare);
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+        QPointer<SettingsView> view = openFromTheGear();
+        QVERIFY(view);
+        pressRow(view, 2);
+        auto *page = qobject_cast<ThemeSettingsPage *>(view->currentPage());
+        QVERIFY(page);
+        if (dialog == "create") {
+            QTest::mouseClick(page->createButton(), Qt::LeftButton);
+        } else if (dialog == "delete") {
+            QTest::mouseClick(page->rowFor("Spare")->deleteButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(page->rowFor("Spare")->editButton(), Qt::LeftButton);
+            QVERIFY(page->editor());
+            if (dialog == "colour") {
+                ColorSwatch *swatch = page->editor()->rowLabelled("Background")->swatch();
+                QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
+            } else {
+                QTest::mouseClick(page->rowFor("Light")->radio(), Qt::LeftButton);
+            }
+        }
+        QPointer<DialogOverlay> overlay = openOverlay(m_window.get());
+        QVERIFY(overlay);
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay);
+        if (answer == "cancel") {
+            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+        } else if (answer == "confirm") {
+            QTest::mouseClick(overlay->confirmButton(), Qt::LeftButton);
+        } else if (answer == "escape") {
+            pressEscape();
+        } else {
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(3, 3));
+        }
+        QTRY_VERIFY(!overlay);
+        QVERIFY(view);
+        QVERIFY(!openOverlay(m_window.get()));
+
+        pressEscape();
+        QTRY_VERIFY(!view);
+        themes.deleteTheme("Spare");
+        themes.setCurrentTheme(themes.loadTheme("Dark"));
+    }
+
+    void theTabRowScrollsWithWholeTitles()
+    {
+        SettingsView *view = openFromTheGear();
+        QVERIFY(view);
+        pressRow(view, 13);
+        dragHandle(view, QPoint(500 - 896, 0));
+        QVERIFY(!view->isDesktopLayout());
+        SettingsTabBar *tabs = view->tabBar();
+        QVERIFY(tabs->isVisible());
+        const QStringList titles = sectionTitlesOf(view);
+        int total = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->shownTitle(i, tabs->titleRect(i).width()), titles.at(i));
+            if (i > 0) {
+                QCOMPARE(tabs->tabRect(i).left(), tabs->tabRect(i - 1).right() + 1);
+            }
+            total += tabs->tabRect(i).width();
+        }
+        QVERIFY(total > tabs->width());
+        // The selected title is brought into sight when the tabs appear.
+        QVERIFY(tabs->rect().contains(tabs->tabRect(13)));
+        QVERIFY(tabs->tabRect(0).right() < 0);
+
+        // The wheel scrolls the row back to the first title, which a press then selects.
+        for (int turn = 0; turn < 40 && tabs->tabRect(0).left() < 0; ++turn) {
+            const QPointF at(tabs->width() / 2.0, tabs->height() / 2.0);
+            QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &wheel);
+        }
+        QCOMPARE(tabs->tabRect(0).left(), 0);
+        QVERIFY(tabs->tabRect(13).left() > tabs->width());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(view->selectedIndex(), 1);
+        QCOMPARE(labelTexts(view->currentPage()), QStringList({ "Preferences", "Preferences settings ..." }));
+    }
+
+    void theDialogStaysWithinAShrinkingWindow()
+    {
+        SettingsView *view = openFromTheGear();
+        QVERIFY(view);
+        dragHandle(view, QPoint(3000, 2000));
+        QCOMPARE(view->dialogSize(), QSize(1280, 800));
+        m_window->resize(m_window->minimumSize());
+        QTRY_COMPARE(view->geometry(), m_window->rect());
+        QVERIFY(m_window->width() < 1280 && m_window->height() < 800);
+        QCOMPARE(view->dialogSize(), m_window->size());
+        QCOMPARE(view->dialog()->size(), m_window->size());
+        QVERIFY(view->rect().contains(view->dialog()->geometry()));
+        const QRect grip(view->resizeHandle()->mapTo(view, QPoint(0, 0)), view->resizeHandle()->size());
+        QVERIFY(view->rect().contains(grip));
+        // The grip still answers: dragging it inwards makes the dialog smaller.
+        dragHandle(view, QPoint(-100, -60));
+        QCOMPARE(view->dialogSize(), m_window->size() - QSize(100, 60));
     }
 
     void openingAgainStartsAfresh()

@@ -221,6 +221,28 @@ private Q_SLOTS:
         QCOMPARE(light->grab().toImage().pixel(light->width() / 2, 1), themes().loadTheme("Light").primary);
     }
 
+    void aFolderWhoseFileHoldsAnotherNameIsSelectedByItsFolder()
+    {
+        ThemeModel inside = themes().loadTheme("Light");
+        inside.name = "Ocean";
+        test::writeTestFile(Paths::join(themeFolder("Sea"), "theme.json"), QByteArray::fromStdString(inside.toJson().dump()));
+        rebuildPage();
+
+        click(m_page->rowFor("Sea")->radio());
+        QCOMPARE(AppConfigService::instance().getConfig().selectedTheme, QString("Sea"));
+        QCOMPARE(m_page->selectedName(), QString("Sea"));
+        QCOMPARE(checkedRadios(), QStringList { "Sea" });
+
+        QVERIFY(openEditor("Sea"));
+        type(field("Background"), "#ff123456");
+        click(m_page->rowFor("Sea")->saveButton());
+        QTRY_VERIFY(!m_page->editor());
+        QCOMPARE(themes().loadTheme("Sea").background, 0xFF123456u);
+        QVERIFY(!QFileInfo::exists(themeFolder("Ocean")));
+        QCOMPARE(m_page->availableThemes().count("Sea"), 1);
+        QCOMPARE(checkedRadios(), QStringList { "Sea" });
+    }
+
     void aThemeThatFailsToLoadChangesNothing()
     {
         test::writeTestFile(Paths::join(themeFolder("Broken"), "theme.json"), "{\"name\":");

@@ -184,6 +184,34 @@ private Q_SLOTS:
         QCOMPARE(names, onDisk);
     }
 
+    void theFolderNamesTheTheme()
+    {
+        // A folder copied by hand keeps the name written inside its theme.json.
+        const QByteArray inside = QByteArray::fromStdString(ocean().toJson().dump());
+        test::writeTestFile(themeFile("Sea"), inside);
+        QVERIFY(themes().getAvailableThemes().contains("Sea"));
+
+        const ThemeModel sea = themes().loadTheme("Sea");
+        QCOMPARE(sea.name, QStringLiteral("Sea"));
+        QCOMPARE(sea.primary, ocean().primary);
+        themes().setCurrentTheme(sea);
+        QCOMPARE(selectedTheme(), QStringLiteral("Sea"));
+
+        // Saving it goes back into its own folder; no folder named after the text inside appears.
+        themes().deleteTheme("Ocean");
+        themes().saveTheme(sea.copyWith({ .background = 0xFF010203 }));
+        QVERIFY(!QFileInfo::exists(themeFolder("Ocean")));
+        QCOMPARE(themes().loadTheme("Sea").background, 0xFF010203u);
+
+        // And the next start takes it again instead of falling back to Dark.
+        test::writeTestFile(themeFile("Sea"), inside);
+        themes().initialize();
+        QCOMPARE(themes().currentTheme().name, QStringLiteral("Sea"));
+        QCOMPARE(themes().currentTheme().primary, ocean().primary);
+        QCOMPARE(selectedTheme(), QStringLiteral("Sea"));
+        themes().deleteTheme("Sea");
+    }
+
     void deletingAThemeLinkKeepsItsTarget()
     {
         const QString outside = Paths::join(Paths::join(m_pictures.path(), "elsewhere"), "keep.txt");

@@ -7,6 +7,7 @@
 #include "views/settings/SettingsSectionList.h"
 #include "views/settings/SettingsTabBar.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -126,7 +127,39 @@ SettingsView::SettingsView(QWidget *window)
     if (parentWidget()) {
         parentWidget()->installEventFilter(this);
     }
+    // An inner dialog takes the keyboard while it is open; when it goes, the keyboard would
+    // stay with whatever the window offers next, behind the barrier, and Escape would miss.
+    connect(qApp, &QApplication::focusChanged, this, &SettingsView::reclaimFocus, Qt::QueuedConnection);
     select(0);
+}
+
+bool SettingsView::isAboveMe(const QWidget *widget) const
+{
+    // Find the widget's ancestor among this view's siblings; later siblings are stacked higher.
+    const QWidget *top = widget;
+    while (top && top->parentWidget() != parentWidget()) {
+        top = top->parentWidget();
+    }
+    if (!top || top == this || !top->isVisible() || !parentWidget()) {
+        return false;
+    }
+    const QObjectList &siblings = parentWidget()->children();
+    return siblings.indexOf(const_cast<QWidget *>(top)) > siblings.indexOf(const_cast<SettingsView *>(this));
+}
+
+void SettingsView::reclaimFocus()
+{
+    if (m_closed || !isVisible() || QApplication::activePopupWidget()) {
+        return;
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() != window()) {
+        return; // another window, such as a file picker, has the keyboard
+    }
+    if (focus && focus->isVisible() && (focus == this || isAncestorOf(focus) || isAboveMe(focus))) {
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsView::select(int index)
@@ -164,6 +197,21 @@ void SettingsView::resizeDialogBy(QPoint delta)
     m_size = QSize(limit(m_size->width() + delta.x(), minWidth, window.width()),
         limit(m_size->height() + delta.y(), minHeight, window.height()));
     redraw();
+}
+
+void SettingsView::keepWithinWindow()
+{
+    if (!m_size || !parentWidget()) {
+        return;
+    }
+    // A smaller window takes the dialog with it, so its edges and its grip stay in reach; a
+    // larger one leaves it as it is.
+    const QSize window = parentWidget()->size();
+    const QSize within = m_size->boundedTo(window);
+    if (within != *m_size) {
+        m_size = within;
+        redraw();
+    }
 }
 
 void SettingsView::redraw()
@@ -238,6 +286,10 @@ bool SettingsView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        keepWithinWindow();
+    } else if (watched == parentWidget() && event->type() == QEvent::ChildRemoved) {
+        // An inner dialog has gone; the focus it held may have gone with it.
+        QMetaObject::invokeMethod(this, &SettingsView::reclaimFocus, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

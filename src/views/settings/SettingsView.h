@@ -22,7 +22,9 @@ class SettingsTabBar;
  * first and resized with the grip in its bottom-right corner. At 600 pixels of width and more
  * the section titles stand in a 200-pixel column beside the page, below that in a row of tabs
  * above it. Each opening starts afresh at General; a page is made anew whenever its section is
- * selected. The view deletes itself when it closes.
+ * selected. The dialog never grows past the window: when the window shrinks, so does the dialog.
+ * While the view is open the keyboard stays with it or with a dialog above it, so Escape closes
+ * it after an inner dialog has closed too. The view deletes itself when it closes.
  */
 class SettingsView : public QWidget
 {
@@ -75,6 +77,11 @@ protected:
 
 private:
     void redraw();
+    /** Shrinks the dialog to the window when the window has become smaller than it. */
+    void keepWithinWindow();
+    /** Takes the keyboard back when it has gone behind the barrier (an inner dialog closed). */
+    void reclaimFocus();
+    bool isAboveMe(const QWidget *widget) const;
     void placeDialog();
     void applyLayout();
 

@@ -2,6 +2,7 @@
 
 #include "theme/AppTheme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -107,10 +108,22 @@ void DialogOverlay::open(QWidget *focus)
     if (parentWidget()) {
         setGeometry(parentWidget()->rect());
     }
+    QWidget *before = QApplication::focusWidget();
+    if (before && before != this && !isAncestorOf(before)) {
+        m_returnFocus = before;
+    }
     show();
     raise();
     placeCard();
     (focus ? focus : this)->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled()) {
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void DialogOverlay::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -14,7 +15,8 @@ namespace quillbay {
  * The frame every small dialog shares: a dimmed barrier over the whole window (a child of the
  * host's top-level widget, raised above the panels) with a rounded card centred on it holding a
  * title, the dialog's content and its buttons at the bottom right, Cancel first. A click on the
- * barrier outside the card calls `dismiss()`, Escape calls `cancel()`. The overlay deletes itself
+ * barrier outside the card calls `dismiss()`, Escape calls `cancel()`. When it closes, the keyboard
+ * goes back to the widget that had it before, if that is still shown. The overlay deletes itself
  * once `close()` ran; it never runs an event loop of its own.
  */
 class DialogOverlay : public QWidget
@@ -62,6 +64,7 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +78,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_confirm = nullptr;
     bool m_finished = false;
+    QPointer<QWidget> m_returnFocus;
 };
 
 } // namespace quillbay
