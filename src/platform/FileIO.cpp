@@ -72,7 +72,7 @@ void openRegularFileForReading(QFile &file, const QString &path)
     if (descriptor < 0) {
         refuseReading(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
         refuseReading(path, notRegularFile);

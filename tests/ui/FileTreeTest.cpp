@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.window->findChild<BoolDialog *>() != nullptr);
         QTest::mouseClick(ui.window->findChild<BoolDialog *>()->confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(rootNames(tree), (QStringList { "Folder", "a.md", "pipe" }));
-        struct stat status {};
+        struct stat status = {};
         QVERIFY(::lstat(QFile::encodeName(root + "/pipe").constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     }
 
