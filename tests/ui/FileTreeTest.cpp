@@ -639,6 +639,27 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(root), (QStringList { "dir/sub/b.md" }));
     }
 
+    // A drop replaces a file of the same name; a broken link of that name is no file, and
+    // writing through it would create its target outside the workspace.
+    void aDesktopFileDroppedOnABrokenLinkCreatesNothingThroughIt()
+    {
+        const QString root = workspace({ "dest/" });
+        const QString target = makeWorkspace(m_documents.path(), QStringLiteral("elsewhere"), {});
+        QVERIFY(QFile::link(target + "/created.txt", root + "/dest/f.txt"));
+        const QString desktop = makeWorkspace(m_documents.path(), QStringLiteral("desktop"), { "f.txt" });
+        MessageCapture messages;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        const auto data = desktopData({ desktop + "/f.txt" });
+        QVERIFY(deliverDrag(folderRow(ui.window.get(), root + "/dest")->row(), data.get()));
+        QTRY_VERIFY(messages.last().isError);
+        QCOMPARE(messages.last().text,
+            "Error copying items: Exception: Cannot write " + root
+                + "/dest/f.txt: a link to something that does not exist");
+        QCOMPARE(filesBelow(target), QStringList());
+        QVERIFY(QFileInfo(root + "/dest/f.txt").isSymLink());
+    }
+
     void aDesktopFileDroppedIntoItsOwnFolderSurvives()
     {
         const QString root = workspace({ "a.md" });
