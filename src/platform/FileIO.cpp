@@ -9,7 +9,6 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,9 +69,9 @@ void openRegularFileForReading(QFile &file, const QString &path)
     // would wait for a writer in open() itself) and checked again on the open descriptor.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        refuseReading(path, QString::fromLocal8Bit(std::strerror(errno)));
+        refuseReading(path, qt_error_string(errno));
     }
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
         refuseReading(path, notRegularFile);

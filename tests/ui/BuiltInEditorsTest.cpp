@@ -216,7 +216,7 @@ private Q_SLOTS:
         }
         QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
         QVERIFY2(!watchdog.hadToRelease(), "an editor opened the pipe and waited on it");
-        struct stat status {};
+        struct stat status = {};
         QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     }
 

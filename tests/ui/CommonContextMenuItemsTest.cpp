@@ -76,19 +76,35 @@ private Q_SLOTS:
     // the click looks like one that did nothing. The console keeps its line too.
     void refusedChangesAreShownInTheWindow_data()
     {
-        QTest::addColumn<QString>("menu");  // whose entries: "file" (of a.md) or "new" (in `folder`)
+        QTest::addColumn<QString>("menu"); // whose entries: "file" (of a.md) or "new" (in `folder`)
         QTest::addColumn<QString>("folder"); // below the workspace
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("answer"); // typed into the name dialog; empty: "Yes" to delete
         QTest::addColumn<QString>("message");
         QTest::newRow("a name too long for the file system")
-            << "new" << "" << "New note" << QString(300, u'n') << "Error creating item: ";
-        QTest::newRow("creating in a folder that vanished")
-            << "new" << "gone" << "New folder" << "ideas" << "Error creating item: ";
-        QTest::newRow("a rename onto a taken name") << "file" << "" << "Rename" << "b" << "Error renaming item: ";
-        QTest::newRow("deleting what vanished") << "vanished" << "" << "Delete: a.md" << "" << "Error deleting item: ";
-        QTest::newRow("deleting in a read-only folder")
-            << "locked" << "" << "Delete: a.md" << "" << "Error deleting item: ";
+            << "new"
+            << ""
+            << "New note" << QString(300, u'n') << "Error creating item: ";
+        QTest::newRow("creating in a folder that vanished") << "new"
+                                                            << "gone"
+                                                            << "New folder"
+                                                            << "ideas"
+                                                            << "Error creating item: ";
+        QTest::newRow("a rename onto a taken name") << "file"
+                                                    << ""
+                                                    << "Rename"
+                                                    << "b"
+                                                    << "Error renaming item: ";
+        QTest::newRow("deleting what vanished") << "vanished"
+                                                << ""
+                                                << "Delete: a.md"
+                                                << ""
+                                                << "Error deleting item: ";
+        QTest::newRow("deleting in a read-only folder") << "locked"
+                                                        << ""
+                                                        << "Delete: a.md"
+                                                        << ""
+                                                        << "Error deleting item: ";
     }
 
     void refusedChangesAreShownInTheWindow()
@@ -101,7 +117,8 @@ private Q_SLOTS:
         if (menu == "locked") {
             QUILLBAY_SKIP_IF_ROOT();
         }
-        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("refused"), { "a.md", "b.md", "gone/x.md" });
+        const QString root
+            = makeWorkspace(m_documents.path(), QStringLiteral("refused"), { "a.md", "b.md", "gone/x.md" });
         const QString target = folder.isEmpty() ? root : root + "/" + folder;
         QVERIFY(QDir(root + "/gone").removeRecursively());
         QWidget window;
@@ -109,7 +126,7 @@ private Q_SLOTS:
         window.show();
         MessageCapture messages;
         ConsoleCapture console;
-        const auto none = [] { };
+        const auto none = [] {};
         QList<ContextMenuItem> entries = menu == "new"
             ? CommonContextMenuItems::getNewItemMenuItems(&window, none, target)
             : CommonContextMenuItems::getFileOperationMenuItems(&window, "a.md", root + "/a.md", none, none, none);

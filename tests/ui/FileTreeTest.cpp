@@ -155,7 +155,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.window->findChild<BoolDialog *>() != nullptr);
         QTest::mouseClick(ui.window->findChild<BoolDialog *>()->confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(rootNames(tree), (QStringList { "Folder", "a.md", "pipe" }));
-        struct stat status {};
+        struct stat status = {};
         QVERIFY(::lstat(QFile::encodeName(root + "/pipe").constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     }
 
@@ -708,6 +708,27 @@ private Q_SLOTS:
         QVERIFY2(
             messages.last().text.startsWith(QStringLiteral("Error copying items: ")), qPrintable(messages.last().text));
         QCOMPARE(filesBelow(root), (QStringList { "dir/sub/b.md" }));
+    }
+
+    // A drop replaces a file of the same name; a broken link of that name is no file, and
+    // writing through it would create its target outside the workspace.
+    void aDesktopFileDroppedOnABrokenLinkCreatesNothingThroughIt()
+    {
+        const QString root = workspace({ "dest/" });
+        const QString target = makeWorkspace(m_documents.path(), QStringLiteral("elsewhere"), {});
+        QVERIFY(QFile::link(target + "/created.txt", root + "/dest/f.txt"));
+        const QString desktop = makeWorkspace(m_documents.path(), QStringLiteral("desktop"), { "f.txt" });
+        MessageCapture messages;
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        const auto data = desktopData({ desktop + "/f.txt" });
+        QVERIFY(deliverDrag(folderRow(ui.window.get(), root + "/dest")->row(), data.get()));
+        QTRY_VERIFY(messages.last().isError);
+        QCOMPARE(messages.last().text,
+            "Error copying items: Exception: Cannot write " + root
+                + "/dest/f.txt: a link to something that does not exist");
+        QCOMPARE(filesBelow(target), QStringList());
+        QVERIFY(QFileInfo(root + "/dest/f.txt").isSymLink());
     }
 
     void aDesktopFileDroppedIntoItsOwnFolderSurvives()

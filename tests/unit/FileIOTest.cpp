@@ -30,7 +30,7 @@ void hardLink(const QString &existing, const QString &link)
 
 bool isPipe(const QString &path)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
@@ -195,11 +195,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         for (const char *operation : { "read", "copy from" }) {
             const QString prefix = QString::fromLatin1(operation) + ", ";
-            QTest::newRow(qPrintable(prefix + "a named pipe")) << operation << "pipe" << "not a regular file";
-            QTest::newRow(qPrintable(prefix + "a link to a pipe")) << operation << "pipe-link" << "not a regular file";
-            QTest::newRow(qPrintable(prefix + "a link to a device")) << operation << "null" << "not a regular file";
-            QTest::newRow(qPrintable(prefix + "a broken link"))
-                << operation << "broken.md" << "a link to something that does not exist";
+            QTest::newRow(qPrintable(prefix + "a named pipe")) << operation << "pipe"
+                                                               << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a link to a pipe")) << operation << "pipe-link"
+                                                                   << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a link to a device")) << operation << "null"
+                                                                     << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a broken link")) << operation << "broken.md"
+                                                                << "a link to something that does not exist";
         }
     }
 
@@ -233,10 +236,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         for (const char *operation : { "write", "copy onto" }) {
             const QString prefix = QString::fromLatin1(operation) + ", ";
-            QTest::newRow(qPrintable(prefix + "a broken link"))
-                << operation << "broken.md" << "a link to something that does not exist";
-            QTest::newRow(qPrintable(prefix + "a named pipe")) << operation << "pipe" << "not a regular file";
-            QTest::newRow(qPrintable(prefix + "a link to a pipe")) << operation << "pipe-link" << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a broken link")) << operation << "broken.md"
+                                                                << "a link to something that does not exist";
+            QTest::newRow(qPrintable(prefix + "a named pipe")) << operation << "pipe"
+                                                               << "not a regular file";
+            QTest::newRow(qPrintable(prefix + "a link to a pipe")) << operation << "pipe-link"
+                                                                   << "not a regular file";
         }
     }
 

@@ -6,7 +6,6 @@
 #include "platform/Paths.h"
 #include "services/files/TreeCopy.h"
 
-
 namespace quillbay::FileCopying {
 
 namespace {

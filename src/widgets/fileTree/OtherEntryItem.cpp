@@ -35,6 +35,10 @@ OtherEntryItem::OtherEntryItem(QString path, QWidget *parent)
 {
     setObjectName(QStringLiteral("OtherEntryItem"));
     setToolTip(describe(m_path));
+    // Slanted, so it does not pass for a file that merely has no editor.
+    QFont slanted = font();
+    slanted.setItalic(true);
+    setFont(slanted);
 }
 
 QSize OtherEntryItem::sizeHint() const
@@ -51,16 +55,16 @@ void OtherEntryItem::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintFill(painter);
-    paintIcon(painter, TreeGlyphs::icon(TreeGlyphs::Glyph::file, customColors().iconColor), padding,
-        CustomIcons::kIconSize);
+    paintIcon(
+        painter, TreeGlyphs::icon(TreeGlyphs::Glyph::file, customColors().iconColor), padding, CustomIcons::kIconSize);
     paintName(painter, m_name, padding * 2 + CustomIcons::kIconSize, width() - padding);
 }
 
 void OtherEntryItem::onRightClick(QPoint windowPoint)
 {
     const auto reload = [] { TreeItemUtils::reloadWorkspace(); };
-    ContextMenu::show(this, windowPoint,
-        CommonContextMenuItems::getOtherEntryMenuItems(this, m_name, m_path, reload, reload));
+    ContextMenu::show(
+        this, windowPoint, CommonContextMenuItems::getOtherEntryMenuItems(this, m_name, m_path, reload, reload));
 }
 
 bool OtherEntryItem::acceptsEntity(const QString &entity) const
