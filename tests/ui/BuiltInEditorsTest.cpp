@@ -3,6 +3,7 @@
 #include "views/editors/BuiltInEditors.h"
 #include "FileTreeFixture.h"
 #include "common/TestSupport.h"
+#include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/contentPanel/EditorRegistry.h"
@@ -21,6 +22,8 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QThreadPool>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace quillbay;
@@ -178,6 +181,100 @@ private Q_SLOTS:
         ui.content->clearContent();
         QCoreApplication::processEvents();
         QVERIFY(QString::fromUtf8(readTestFile(file)).contains(QStringLiteral("handed over")));
+    }
+
+    // The text and code editors write what they hold when they close, wherever the file is by
+    // then; a file deleted behind them stays deleted.
+    void closingWritesWhatWasNotSaved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("close");
+        for (const QString name : { "notes.txt", "script.js" }) {
+            for (const QString close : { "another file opens", "panel cleared", "panel goes", "renamed first",
+                     "deleted first" }) {
+                QTest::newRow(qPrintable(name + ", " + close)) << name << close;
+            }
+        }
+    }
+
+    void closingWritesWhatWasNotSaved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, close);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("closing"), { name, "other.md" });
+        const QString file = root + QLatin1Char('/') + name;
+        const QString renamed = root + QStringLiteral("/renamed") + name.mid(name.indexOf('.'));
+        auto panel = std::make_unique<ContentPanel>();
+        panel->resize(800, 600);
+        panel->show();
+        panel->loadContent(file);
+        QPointer<QWidget> editor = panel->currentEditor();
+        typeInto(editor, QStringLiteral("kept "));
+
+        QString writtenTo = file;
+        if (close == "renamed first") {
+            FileManager::instance().renameFileEntity(file, Paths::lastSegment(renamed));
+            QCOMPARE(panel->currentEditor(), editor.data());
+            QCOMPARE(panel->openFile(), renamed);
+            writtenTo = renamed;
+        } else if (close == "deleted first") {
+            FileManager::instance().deleteFileSynced(file, root, file);
+            writtenTo.clear();
+        }
+        if (close == "panel cleared") {
+            panel->clearContent();
+        } else if (close == "panel goes") {
+            panel.reset();
+        } else {
+            panel->loadContent(root + QStringLiteral("/other.md"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+
+        if (writtenTo.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(file));
+            return;
+        }
+        QCOMPARE(QString::fromUtf8(readTestFile(writtenTo)), QStringLiteral("kept text\n"));
+        QCOMPARE(QFileInfo::exists(file), writtenTo == file);
+    }
+
+    // A save asked for with the button may still wait for its turn when the editor closes: the
+    // close writes the newer text at once, and the older save, when its turn comes, gives way.
+    void aSaveStillWaitingGivesWayToTheClose_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "notes.txt";
+        QTest::newRow("code") << "script.js";
+    }
+
+    void aSaveStillWaitingGivesWayToTheClose()
+    {
+        QFETCH(QString, name);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("waiting"), { name, "other.md" });
+        const QString file = root + QLatin1Char('/') + name;
+        ContentPanel panel;
+        panel.show();
+        panel.loadContent(file);
+        QWidget *editor = panel.currentEditor();
+        typeInto(editor, QStringLiteral("first "));
+        {
+            HeldPool pool; // the save's write waits for the pool
+            QToolButton *save = nullptr;
+            for (QToolButton *button : editor->findChildren<QToolButton *>()) {
+                if (button->objectName().endsWith(QLatin1String("Save"))) {
+                    save = button;
+                }
+            }
+            QVERIFY(save);
+            QTest::mouseClick(save, Qt::LeftButton);
+            typeInto(editor, QStringLiteral("second "));
+            panel.loadContent(root + QStringLiteral("/other.md"));
+            QCOMPARE(readTestFile(file), QByteArray("first second text\n"));
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(readTestFile(file), QByteArray("first second text\n"));
     }
 
 private:
