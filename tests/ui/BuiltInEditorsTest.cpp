@@ -131,7 +131,11 @@ private Q_SLOTS:
 
     // With the board shut, a click on a file row shuts the board first, which closes the open
     // file; clicking the open file's row must not trade its editor for a fresh one.
-    void reselectingTheOpenRowKeepsItsEditor_data() { addKindsThatHoldText(); }
+    void reselectingTheOpenRowKeepsItsEditor_data()
+    {
+        addKindsThatHoldText();
+        QTest::newRow("opened as code") << "tool.py";
+    }
 
     void reselectingTheOpenRowKeepsItsEditor()
     {
@@ -143,7 +147,11 @@ private Q_SLOTS:
         }
         TreeWindow ui;
         ui.panel->loadWorkSpaceFolders(root);
-        QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        if (name.endsWith(QLatin1String(".py"))) {
+            ui.content->loadContentAs(file, FileType::code);
+        } else {
+            QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        }
         QPointer<QWidget> editor = ui.content->currentEditor();
         QVERIFY(editor);
         typeInto(editor, QStringLiteral("typed"));
