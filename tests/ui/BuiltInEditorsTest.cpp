@@ -10,8 +10,8 @@
 #include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
-#include "views/editors/markup/mEditor.h"
 #include "views/editors/markup/MEditableText.h"
+#include "views/editors/markup/mEditor.h"
 #include "views/editors/notes/GrowingTextEdit.h"
 #include "views/editors/notes/NoteInputBar.h"
 #include "views/editors/notes/NoteStreamEditor.h"
@@ -198,8 +198,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("close");
         for (const QString name : { "notes.txt", "script.js" }) {
-            for (const QString close : { "another file opens", "panel cleared", "panel goes", "renamed first",
-                     "deleted first" }) {
+            for (const QString close :
+                { "another file opens", "panel cleared", "panel goes", "renamed first", "deleted first" }) {
                 QTest::newRow(qPrintable(name + ", " + close)) << name << close;
             }
         }

@@ -666,7 +666,8 @@ private Q_SLOTS:
         QSignalSpy finished(editor.get(), &CodeEditor::saveFinished);
         editor->_saveFile();
         QVERIFY(waitForSignals(finished));
-        QCOMPARE(readTestFile(m_dir.filePath("crlf.json")), QByteArray("{\r\n  \"a\": [\r\n    1,\r\n    2\r\n  ]\r\n}"));
+        QCOMPARE(
+            readTestFile(m_dir.filePath("crlf.json")), QByteArray("{\r\n  \"a\": [\r\n    1,\r\n    2\r\n  ]\r\n}"));
     }
 
     void marksUnsavedChangesInItsHeader()

@@ -111,7 +111,8 @@ private Q_SLOTS:
         QTest::newRow("mostly CR LF") << QByteArray("a\r\nb\r\nc\n") << QByteArray("a\r\nb\r\nc\r\nthree\r\n");
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFone\r\n")
                                          << QByteArray("\xEF\xBB\xBFone\r\nthree\r\n");
-        QTest::newRow("no-break space") << QByteArray("a\xC2\xA0" "b\n") << QByteArray("a\xC2\xA0" "b\nthree\n");
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b\n").toUtf8()
+                                        << QStringLiteral("a\u00A0b\nthree\n").toUtf8();
     }
 
     void keepsTheFormOfTheFile()
