@@ -285,6 +285,32 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(file), QByteArray("first second text\n"));
     }
 
+    // The note-stream editor's delayed save may be handed to the file manager and still wait
+    // for its write when the editor closes: the close writes the notes before the next editor
+    // reads the file.
+    void aNoteStreamSaveStillWaitingLandsBeforeTheNextEditorReads()
+    {
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("stream"), {});
+        const QString file = root + QStringLiteral("/stream.ns");
+        writeTestFile(file, "[]");
+        ContentPanel panel;
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel)); // the input field acts on Enter only with the focus
+        panel.loadContent(file);
+        auto *notes = qobject_cast<NoteStreamEditor *>(panel.currentEditor());
+        QVERIFY(notes);
+        typeInto(notes, QStringLiteral("written first"));
+        QVERIFY(notes->hasPendingSave());
+        HeldPool pool; // the delayed save's write waits for the pool
+        QTRY_VERIFY(!notes->hasPendingSave());
+        QCOMPARE(readTestFile(file), QByteArray("[]"));
+
+        panel.loadContentAs(file, FileType::text);
+        QVERIFY2(shownText(panel.currentEditor()).contains(QStringLiteral("written first")),
+            qPrintable(shownText(panel.currentEditor())));
+    }
+
 private:
     QTemporaryDir m_folder;
 };
