@@ -4,14 +4,15 @@
 #include "FileTreeFixture.h"
 #include "common/PipeWatchdog.h"
 #include "common/TestSupport.h"
+#include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/contentPanel/EditorRegistry.h"
 #include "views/editors/code/CodeEditor.h"
 #include "views/editors/image/ImageViewEditor.h"
 #include "views/editors/markdown/MarkdownEditor.h"
-#include "views/editors/markup/mEditor.h"
 #include "views/editors/markup/MEditableText.h"
+#include "views/editors/markup/mEditor.h"
 #include "views/editors/notes/GrowingTextEdit.h"
 #include "views/editors/notes/NoteInputBar.h"
 #include "views/editors/notes/NoteStreamEditor.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -132,7 +134,11 @@ private Q_SLOTS:
 
     // With the board shut, a click on a file row shuts the board first, which closes the open
     // file; clicking the open file's row must not trade its editor for a fresh one.
-    void reselectingTheOpenRowKeepsItsEditor_data() { addKindsThatHoldText(); }
+    void reselectingTheOpenRowKeepsItsEditor_data()
+    {
+        addKindsThatHoldText();
+        QTest::newRow("opened as code") << "tool.py";
+    }
 
     void reselectingTheOpenRowKeepsItsEditor()
     {
@@ -144,7 +150,11 @@ private Q_SLOTS:
         }
         TreeWindow ui;
         ui.panel->loadWorkSpaceFolders(root);
-        QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        if (name.endsWith(QLatin1String(".py"))) {
+            ui.content->loadContentAs(file, FileType::code);
+        } else {
+            QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        }
         QPointer<QWidget> editor = ui.content->currentEditor();
         QVERIFY(editor);
         typeInto(editor, QStringLiteral("typed"));
@@ -218,6 +228,126 @@ private Q_SLOTS:
         QVERIFY2(!watchdog.hadToRelease(), "an editor opened the pipe and waited on it");
         struct stat status = {};
         QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    }
+
+    // The text and code editors write what they hold when they close, wherever the file is by
+    // then; a file deleted behind them stays deleted.
+    void closingWritesWhatWasNotSaved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("close");
+        for (const QString name : { "notes.txt", "script.js" }) {
+            for (const QString close :
+                { "another file opens", "panel cleared", "panel goes", "renamed first", "deleted first" }) {
+                QTest::newRow(qPrintable(name + ", " + close)) << name << close;
+            }
+        }
+    }
+
+    void closingWritesWhatWasNotSaved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, close);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("closing"), { name, "other.md" });
+        const QString file = root + QLatin1Char('/') + name;
+        const QString renamed = root + QStringLiteral("/renamed") + name.mid(name.indexOf('.'));
+        auto panel = std::make_unique<ContentPanel>();
+        panel->resize(800, 600);
+        panel->show();
+        panel->loadContent(file);
+        QPointer<QWidget> editor = panel->currentEditor();
+        typeInto(editor, QStringLiteral("kept "));
+
+        QString writtenTo = file;
+        if (close == "renamed first") {
+            FileManager::instance().renameFileEntity(file, Paths::lastSegment(renamed));
+            QCOMPARE(panel->currentEditor(), editor.data());
+            QCOMPARE(panel->openFile(), renamed);
+            writtenTo = renamed;
+        } else if (close == "deleted first") {
+            FileManager::instance().deleteFileSynced(file, root, file);
+            writtenTo.clear();
+        }
+        if (close == "panel cleared") {
+            panel->clearContent();
+        } else if (close == "panel goes") {
+            panel.reset();
+        } else {
+            panel->loadContent(root + QStringLiteral("/other.md"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+
+        if (writtenTo.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(file));
+            return;
+        }
+        QCOMPARE(QString::fromUtf8(readTestFile(writtenTo)), QStringLiteral("kept text\n"));
+        QCOMPARE(QFileInfo::exists(file), writtenTo == file);
+    }
+
+    // A save asked for with the button may still wait for its turn when the editor closes: the
+    // close writes the newer text at once, and the older save, when its turn comes, gives way.
+    void aSaveStillWaitingGivesWayToTheClose_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "notes.txt";
+        QTest::newRow("code") << "script.js";
+    }
+
+    void aSaveStillWaitingGivesWayToTheClose()
+    {
+        QFETCH(QString, name);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("waiting"), { name, "other.md" });
+        const QString file = root + QLatin1Char('/') + name;
+        ContentPanel panel;
+        panel.show();
+        panel.loadContent(file);
+        QWidget *editor = panel.currentEditor();
+        typeInto(editor, QStringLiteral("first "));
+        {
+            HeldPool pool; // the save's write waits for the pool
+            QToolButton *save = nullptr;
+            for (QToolButton *button : editor->findChildren<QToolButton *>()) {
+                if (button->objectName().endsWith(QLatin1String("Save"))) {
+                    save = button;
+                }
+            }
+            QVERIFY(save);
+            QTest::mouseClick(save, Qt::LeftButton);
+            typeInto(editor, QStringLiteral("second "));
+            panel.loadContent(root + QStringLiteral("/other.md"));
+            QCOMPARE(readTestFile(file), QByteArray("first second text\n"));
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(readTestFile(file), QByteArray("first second text\n"));
+    }
+
+    // The note-stream editor's delayed save may be handed to the file manager and still wait
+    // for its write when the editor closes: the close writes the notes before the next editor
+    // reads the file.
+    void aNoteStreamSaveStillWaitingLandsBeforeTheNextEditorReads()
+    {
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("stream"), {});
+        const QString file = root + QStringLiteral("/stream.ns");
+        writeTestFile(file, "[]");
+        ContentPanel panel;
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel)); // the input field acts on Enter only with the focus
+        panel.loadContent(file);
+        auto *notes = qobject_cast<NoteStreamEditor *>(panel.currentEditor());
+        QVERIFY(notes);
+        typeInto(notes, QStringLiteral("written first"));
+        QVERIFY(notes->hasPendingSave());
+        HeldPool pool; // the delayed save's write waits for the pool
+        QTRY_VERIFY(!notes->hasPendingSave());
+        QCOMPARE(readTestFile(file), QByteArray("[]"));
+
+        panel.loadContentAs(file, FileType::text);
+        QVERIFY2(shownText(panel.currentEditor()).contains(QStringLiteral("written first")),
+            qPrintable(shownText(panel.currentEditor())));
     }
 
 private:

@@ -627,6 +627,69 @@ private Q_SLOTS:
         QVERIFY(!snackBar(*editor)->isError());
     }
 
+    void keepsTheFormOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("saved"); // after typing a line at the end
+        QTest::newRow("line feeds") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\nthree\n");
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QByteArray("one\r\ntwo\r\nthree\r\n");
+        QTest::newRow("CR") << QByteArray("one\rtwo\r") << QByteArray("one\rtwo\rthree\r");
+        // Each line keeps its own ending; the new one gets the one most lines have.
+        QTest::newRow("mostly CR LF") << QByteArray("a\r\nb\r\nc\n") << QByteArray("a\r\nb\r\nc\nthree\r\n");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFone\r\n")
+                                         << QByteArray("\xEF\xBB\xBFone\r\nthree\r\n");
+    }
+
+    void keepsTheFormOfTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, saved);
+        auto editor = open("form.py", content);
+        QVERIFY(editor);
+        QsciScintilla *view = editor->textController();
+        QVERIFY(!view->text().startsWith(QChar(QChar::ByteOrderMark)));
+        view->setFocus();
+        view->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        QTest::keyClicks(view, "three");
+        QTest::keyClick(view, Qt::Key_Return);
+        QSignalSpy finished(editor.get(), &CodeEditor::saveFinished);
+        QTest::mouseClick(saveButton(*editor), Qt::LeftButton);
+        QVERIFY(waitForSignals(finished));
+        QCOMPARE(readTestFile(m_dir.filePath("form.py")), saved);
+    }
+
+    void formattedTextKeepsTheLineEndingsOfTheFile()
+    {
+        auto editor = open("crlf.json", "{\r\n\"a\": [1,\r\n2]}\r\n");
+        QVERIFY(editor);
+        QCOMPARE(clickFormat(*editor), QStringLiteral("Code formatted successfully!"));
+        QSignalSpy finished(editor.get(), &CodeEditor::saveFinished);
+        editor->_saveFile();
+        QVERIFY(waitForSignals(finished));
+        QCOMPARE(
+            readTestFile(m_dir.filePath("crlf.json")), QByteArray("{\r\n  \"a\": [\r\n    1,\r\n    2\r\n  ]\r\n}"));
+    }
+
+    void marksUnsavedChangesInItsHeader()
+    {
+        auto editor = open("marked.go", "package main\n");
+        QVERIFY(editor);
+        auto *marker = editor->findChild<QLabel *>("CodeEditorUnsaved");
+        QVERIFY(marker);
+        QCOMPARE(marker->text(), QStringLiteral("Unsaved Changes"));
+        QVERIFY(!marker->isVisible());
+
+        editor->textController()->setFocus();
+        QTest::keyClicks(editor->textController(), "// ");
+        QVERIFY(marker->isVisible());
+        QVERIFY(marker->font().italic());
+        QSignalSpy finished(editor.get(), &CodeEditor::saveFinished);
+        QTest::mouseClick(saveButton(*editor), Qt::LeftButton);
+        QVERIFY(waitForSignals(finished));
+        QVERIFY(!marker->isVisible());
+        QCOMPARE(readTestFile(m_dir.filePath("marked.go")), QByteArray("// package main\n"));
+    }
+
     void reportsAFailedSave()
     {
         QTemporaryDir dir;

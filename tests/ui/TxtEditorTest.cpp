@@ -103,6 +103,56 @@ private Q_SLOTS:
         QVERIFY(saveButton(editor)->isEnabled());
     }
 
+    void keepsTheFormOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("saved"); // after typing a line at the end
+        QTest::newRow("line feeds") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\nthree\n");
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QByteArray("one\r\ntwo\r\nthree\r\n");
+        QTest::newRow("CR") << QByteArray("one\rtwo\r") << QByteArray("one\rtwo\rthree\r");
+        QTest::newRow("mostly CR LF") << QByteArray("a\r\nb\r\nc\n") << QByteArray("a\r\nb\r\nc\r\nthree\r\n");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFone\r\n")
+                                         << QByteArray("\xEF\xBB\xBFone\r\nthree\r\n");
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b\n").toUtf8()
+                                        << QStringLiteral("a\u00A0b\nthree\n").toUtf8();
+    }
+
+    void keepsTheFormOfTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, saved);
+        const QString path = m_dir.filePath("form.txt");
+        writeTestFile(path, content);
+        TxtEditor editor(path);
+        editor.show();
+        QVERIFY(!field(editor)->toPlainText().contains(u'\r'));
+        QVERIFY(!field(editor)->toPlainText().startsWith(QChar(QChar::ByteOrderMark)));
+        field(editor)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field(editor), "three");
+        QTest::keyClick(field(editor), Qt::Key_Return);
+        QVERIFY(clickSave(editor));
+        QCOMPARE(readTestFile(path), saved);
+    }
+
+    void marksUnsavedChangesInItsHeader()
+    {
+        const QString path = m_dir.filePath("marked.txt");
+        writeTestFile(path, "from disk");
+        TxtEditor editor(path);
+        editor.show();
+        auto *marker = editor.findChild<QLabel *>("TxtEditorUnsaved");
+        QVERIFY(marker);
+        QCOMPARE(marker->text(), QStringLiteral("Unsaved Changes"));
+        QVERIFY(!marker->isVisible());
+
+        QTest::keyClicks(field(editor), "typed ");
+        QVERIFY(marker->isVisible());
+        QVERIFY(marker->font().italic());
+        QVERIFY(clickSave(editor));
+        QVERIFY(!marker->isVisible());
+        QCOMPARE(readTestFile(path), QByteArray("typed from disk"));
+    }
+
     void editorsInOneWindowShareTheirMessageBar()
     {
         QWidget window;

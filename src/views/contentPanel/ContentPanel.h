@@ -17,8 +17,10 @@ namespace quillbay {
  * the one owner of the open file: rows ask it to open or close files and listen to
  * `contentChanged` to mark the open one. The editor comes from the editor registry and is keyed
  * by the file's path and kind: the same pair keeps the editor and its state, another pair makes a
- * fresh one. The open file is closed when the file manager renames, moves or deletes it (or a
- * folder holding it).
+ * fresh one. An editor that holds text writes it before the panel lets it go, so the next editor
+ * reads the file with that text. When the file manager renames or moves the open file (or a
+ * folder holding it), such an editor follows it; other editors, and every editor of a deleted
+ * file, are closed.
  */
 class ContentPanel : public QWidget
 {

@@ -79,10 +79,12 @@ void FileTreeItem::loadFileInContentFolder()
 {
     ContentPanel *content
         = ServiceLocator::isRegistered<ContentPanel>() ? ServiceLocator::get<ContentPanel>() : nullptr;
-    // Shutting the board closes the open file. The row of the file already open in its own
-    // editor leaves the board alone, so that editor stays, with all it holds.
-    const bool alreadyOpen = content && content->openFile() == m_file && !content->chosenKind();
-    if (ServiceLocator::isRegistered<BoardPanel>() && !alreadyOpen) {
+    // The row of the file already open changes nothing: shutting the board would close the file
+    // and open a fresh editor on it, and opening it again would drop a kind chosen with "Open As:".
+    if (content && content->openFile() == m_file) {
+        return;
+    }
+    if (ServiceLocator::isRegistered<BoardPanel>()) {
         BoardPanel *board = ServiceLocator::get<BoardPanel>();
         if (!board->isOpen()) {
             board->emptyBoardFolders();

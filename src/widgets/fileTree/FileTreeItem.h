@@ -28,7 +28,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    /** Opens the file in the content panel, shutting an open-less board first. */
+    /** Opens the file in the content panel, shutting an open-less board first; the open file stays as it is. */
     void loadFileInContentFolder();
 
 protected:

@@ -51,6 +51,7 @@ void closePicker(EmojiSelectionOverlay *picker)
         picker->deleteLater();
     }
 }
+
 /** A save through the file manager, counted in `running` until it has been written. */
 QCoro::Task<void> countedSave(std::shared_ptr<int> running, QString file, QString text)
 {

@@ -60,8 +60,7 @@ TxtEditor::TxtEditor(QString file, QWidget *parent)
     applyTheme();
     loadFile();
     m_textController->document()->setModified(false);
-    connect(m_textController->document(), &QTextDocument::modificationChanged, m_unsavedMarker,
-        &QLabel::setVisible);
+    connect(m_textController->document(), &QTextDocument::modificationChanged, m_unsavedMarker, &QLabel::setVisible);
 }
 
 TxtEditor::~TxtEditor()
