@@ -1,8 +1,9 @@
 // The inline-markup editor itself on Markdown notes of 1, 4 and 10 MB: opening a note until its
-// first screen is painted, and until the whole note is styled and laid out; typing a letter into
-// the middle of a fully styled note. All in real time. "longest_stall_ms" is the longest time the
-// event loop was kept from running while the note opened (or the letters were typed): how long
-// the window could not react to input. MarkupRestyleBench measures the parser alone.
+// first screen is painted (all of it in the click), and until the whole note is styled and laid
+// out; typing a letter into the middle of a fully styled note. All in real time.
+// "longest_stall_ms" is the longest time the event loop was kept from running after the first
+// screen, while the rest of the note came (or while the letters were typed): how long the window
+// could not react to input. MarkupRestyleBench measures the parser alone.
 
 #include "common/BenchSupport.h"
 #include "common/WidgetBench.h"
@@ -147,9 +148,10 @@ void BM_OpenToFullyStyled(benchmark::State &state)
     const QString path = noteFile(int(state.range(0)));
     double longestStall = 0;
     for (auto _ : state) {
-        StallWatch watch;
         auto editor = openNote(path);
         paintFirstScreen(editor.get());
+        // From the first screen on: how long the window could not react while the rest came.
+        StallWatch watch;
         waitUntilFullyStyled(editor.get());
         longestStall = std::max(longestStall, watch.longestMilliseconds());
         closeNote(state, std::move(editor));

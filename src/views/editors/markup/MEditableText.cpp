@@ -221,6 +221,11 @@ void MEditableText::showDocument(QTextDocument *document)
     // Qt's own cursor is drawn with no width (a setting of each document's layout): this field
     // draws its own, which blinks on its own clock.
     setCursorWidth(0);
+    if (document->characterCount() > kFirstScreenCharacters) {
+        m_layoutDriver.drive(document);
+    } else {
+        m_layoutDriver.stop();
+    }
 }
 
 void MEditableText::setCursorColor(const QColor &color)

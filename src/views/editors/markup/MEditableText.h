@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/editors/markup/MarkupLayoutDriver.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -127,6 +129,7 @@ private:
      *  then the edit document holds its first lines and takes no edits. */
     std::unique_ptr<MarkupDocumentBuilder> m_builder;
     QTimer m_buildSlices;
+    MarkupLayoutDriver m_layoutDriver;
     QFont m_font;
     QColor m_cursorColor = Qt::black;
     QTimer m_blink;
