@@ -143,7 +143,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     EditScript script(data, size);
     MarkupRestyler restyler;
-    restyler.reset(script.startingText());
+    // The editor parses a note it opens stretch by stretch, cut at line feeds.
+    const QString start = script.startingText();
+    restyler.resetLazily(start);
+    for (qsizetype step = 1; step <= 3; ++step) {
+        restyler.parseUpTo(start.size() * step / 3);
+        fuzz::require(restyler.parsedEnd() == start.size() || start.at(restyler.parsedEnd()) == u'\n',
+            "a parse in stretches stops at a line feed", start);
+        fuzz::require(coversExactly(restyler.parsedEnd(), restyler.spans()), "the stretches cover the text once", start);
+    }
+    const MarkupParse opened = parseMarkup(start, QTextCharFormat(), false);
+    fuzz::require(sameStyling(restyler.spans(), opened.spans) && restyler.multiLineMatches() == opened.multiLineMatches
+            && restyler.pendingOpeners() == opened.pendingOpeners,
+        "a parse in stretches equals a full parse", start);
     qsizetype position = 0;
     qsizetype removed = 0;
     QString inserted;

@@ -550,6 +550,7 @@ private Q_SLOTS:
         Window w(note("large.md", content.toUtf8()));
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         MEditableText *text = w.text();
+        QTRY_VERIFY(text->isFullyStyled());
         focusField(text);
         QTextCursor middle(text->document());
         middle.setPosition(content.size() / 2);
@@ -563,6 +564,46 @@ private Q_SLOTS:
         const QTextBlock typed = text->textCursor().block();
         QVERIFY(typed.text().startsWith(QStringLiteral("abcLine ")));
         QCOMPARE(drawnFormat(typed, int(typed.text().indexOf(QStringLiteral("bold")))).fontWeight(), 700);
+    }
+
+    // A long note shows its first lines, styled, before the rest is in the field; the window
+    // keeps answering meanwhile, and a key typed then lands where it was typed.
+    void aLongNoteShowsItsStartFirstAndKeepsWhatIsTypedMeanwhile()
+    {
+        QString content;
+        for (int i = 0; content.size() < (2 << 20); ++i) {
+            content += QStringLiteral("# Part %1\nSome **bold** and ==marked== text.\n").arg(i);
+        }
+        const QString path = note("longest.md", content.toUtf8());
+        Window w(path);
+        MEditableText *text = w.text();
+        QVERIFY(!text->isFullyStyled());
+        QVERIFY(text->document()->characterCount() < content.size() / 4);
+        const QTextBlock heading = text->document()->firstBlock();
+        QCOMPARE(heading.text(), QStringLiteral("# Part 0"));
+        QCOMPARE(drawnFormat(heading, 2).fontWeight(), 700);
+        QCOMPARE(drawnFormat(heading.next(), int(heading.next().text().indexOf(u'b'))).fontWeight(), 700);
+        QCOMPARE(heading.next().blockFormat().lineHeight(), qreal(MEditableText::kLineHeight));
+
+        // Events are handled while the rest is built.
+        bool answered = false;
+        QTimer::singleShot(0, text, [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
+        QVERIFY(!text->isFullyStyled());
+
+        text->setFocus();
+        QTest::keyClicks(text, "ab");
+        QVERIFY(text->isFullyStyled());
+        const QString expected = QStringLiteral("ab") + content;
+        QCOMPARE(w.editor->controller()->text(), expected);
+        QCOMPARE(text->document()->characterCount() - 1, expected.size());
+        QCOMPARE(text->document()->findBlockByNumber(1000).blockFormat().lineHeight(),
+            qreal(MEditableText::kLineHeight));
+        const QTextBlock lastHeading = text->document()->lastBlock().previous().previous();
+        QVERIFY(lastHeading.text().startsWith(QStringLiteral("# Part ")));
+        QCOMPARE(drawnFormat(lastHeading, 2).fontWeight(), 700);
+        w.window.reset();
+        QCOMPARE(readTestFile(path), expected.toUtf8());
     }
 
     void pressPlacesACollapsedCursor_data()

@@ -1,6 +1,7 @@
 #include "views/editors/markup/MEditableText.h"
 
 #include "views/editors/markup/MTextEditingController.h"
+#include "views/editors/markup/MarkupDocumentBuilder.h"
 #include "views/editors/markup/MarkupPatterns.h"
 #include "views/editors/markup/MarkupRuleObject.h"
 
@@ -8,6 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +32,34 @@ namespace {
 // Lines keep the base style's height, so a heading's glyphs reach above their line; the space
 // above the first line keeps a heading there from being cut off at the top edge.
 constexpr int kTopSpace = 10;
+
+// A long note is shown with its first characters at once (more than a screen of even short
+// lines), and the rest is built in slices of at most a few milliseconds, one stretch at a time.
+constexpr qsizetype kFirstScreenCharacters = 24 * 1024;
+constexpr qsizetype kBuildStretch = 8 * 1024;
+constexpr qint64 kBuildSliceNs = 6'000'000;
+
+/** Keys that only move, select or copy: they do not need the whole note built. */
+bool onlyLooksAround(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return event->matches(QKeySequence::Copy);
+    }
+}
 
 QTextDocument *makeDocument(QObject *owner, const QFont &font)
 {
@@ -119,9 +151,14 @@ MEditableText::MEditableText(MTextEditingController *controller, QWidget *parent
     });
 
     m_copy = makeAction(this, QStringLiteral("Copy"), &QTextEdit::copy);
-    m_cut = makeAction(this, QStringLiteral("Cut"), &QTextEdit::cut);
-    m_paste = makeAction(this, QStringLiteral("Paste"), &QTextEdit::paste);
-    m_selectAll = makeAction(this, QStringLiteral("Select All"), &QTextEdit::selectAll);
+    m_cut = new QAction(QStringLiteral("Cut"), this);
+    connect(m_cut, &QAction::triggered, this, [this] { runAfterBuilding(&QTextEdit::cut); });
+    m_paste = new QAction(QStringLiteral("Paste"), this);
+    connect(m_paste, &QAction::triggered, this, [this] { runAfterBuilding(&QTextEdit::paste); });
+    m_selectAll = new QAction(QStringLiteral("Select All"), this);
+    connect(m_selectAll, &QAction::triggered, this, [this] { runAfterBuilding(&QTextEdit::selectAll); });
+    m_buildSlices.setInterval(0);
+    connect(&m_buildSlices, &QTimer::timeout, this, &MEditableText::buildSlice);
 
     rebuildEditDocument();
 }
@@ -184,6 +221,11 @@ void MEditableText::showDocument(QTextDocument *document)
     // Qt's own cursor is drawn with no width (a setting of each document's layout): this field
     // draws its own, which blinks on its own clock.
     setCursorWidth(0);
+    if (document->characterCount() > kFirstScreenCharacters) {
+        m_layoutDriver.drive(document);
+    } else {
+        m_layoutDriver.stop();
+    }
 }
 
 void MEditableText::setCursorColor(const QColor &color)
@@ -210,6 +252,9 @@ void MEditableText::setTextStyle(const QFont &font, const QColor &color)
     // Only the default font changes: the text, its cursor and its undo history stay.
     m_editDocument->setDefaultFont(font);
     m_previewDocument->setDefaultFont(font);
+    if (m_builder) {
+        m_builder->document()->setDefaultFont(font);
+    }
 }
 
 QList<QAction *> MEditableText::toolbarActions() const
@@ -239,15 +284,81 @@ void MEditableText::forceLineHeight(QTextDocument *document)
 void MEditableText::rebuildEditDocument()
 {
     const QScopedValueRollback guard(m_syncing, true);
-    m_editDocument->setUndoRedoEnabled(false);
-    m_editDocument->setPlainText(m_controller->text());
-    forceLineHeight(m_editDocument);
-    m_editDocument->setUndoRedoEnabled(true);
-    applyFormats(0, m_controller->text().size());
-    // Cursors move along with text inserted where they stand, so the field's cursor would end
-    // up after the new text and the view scrolled to the bottom; it takes the controller's
-    // selection instead (the start, for a note just opened).
-    if (document() == m_editDocument) {
+    m_buildSlices.stop();
+    if (m_builder) {
+        delete m_builder->document();
+        m_builder.reset();
+    }
+    auto builder = std::make_unique<MarkupDocumentBuilder>(
+        makeDocument(&m_documents, m_font), m_controller, kLineHeight, kTopSpace);
+    builder->buildUpTo(kFirstScreenCharacters);
+    if (builder->isDone()) {
+        builder->finish();
+        setEditDocument(builder->document());
+        applyInteraction();
+        return;
+    }
+    // The first screen now, in a document of its own; the whole note follows in slices.
+    auto *firstScreen = makeDocument(&m_documents, m_font);
+    MarkupDocumentBuilder(firstScreen, m_controller, kLineHeight, kTopSpace).buildUpTo(kFirstScreenCharacters);
+    m_builder = std::move(builder);
+    setEditDocument(firstScreen);
+    applyInteraction();
+    m_buildSlices.start();
+}
+
+void MEditableText::buildSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_builder->isDone() && slice.nsecsElapsed() < kBuildSliceNs) {
+        m_builder->buildUpTo(m_builder->built() + kBuildStretch);
+    }
+    if (m_builder->isDone()) {
+        showBuiltDocument();
+    }
+}
+
+void MEditableText::finishBuilding()
+{
+    if (m_builder) {
+        showBuiltDocument();
+    }
+}
+
+void MEditableText::showBuiltDocument()
+{
+    m_buildSlices.stop();
+    const QScopedValueRollback guard(m_syncing, true);
+    m_builder->finish();
+    QTextDocument *built = m_builder->document();
+    m_builder.reset();
+    const int scrolled = verticalScrollBar()->value();
+    const qsizetype shownUpTo = m_editDocument->characterCount();
+    setEditDocument(built);
+    if (document() == built && scrolled > 0) {
+        // Lines keep their heights, so the place scrolled to in the first lines is the same in
+        // the whole note once those lines are laid out.
+        built->documentLayout()->blockBoundingRect(built->findBlock(int(shownUpTo)));
+        verticalScrollBar()->setValue(scrolled);
+    }
+    applyInteraction();
+    Q_EMIT fullyStyled();
+}
+
+void MEditableText::setEditDocument(QTextDocument *document)
+{
+    QTextDocument *previous = m_editDocument;
+    if (previous == document) {
+        return;
+    }
+    disconnect(previous, nullptr, this, nullptr);
+    m_editDocument = document;
+    connect(m_editDocument, &QTextDocument::contentsChange, this, &MEditableText::onContentsChange);
+    // Cursors move along with text inserted where they stand; the field's cursor takes the
+    // controller's selection instead (the start, for a note just opened).
+    if (!m_readOnly) {
+        showDocument(m_editDocument);
         const TextSelection selection = m_controller->selection();
         const qsizetype last = m_editDocument->characterCount() - 1;
         QTextCursor cursor(m_editDocument);
@@ -255,6 +366,7 @@ void MEditableText::rebuildEditDocument()
         cursor.setPosition(static_cast<int>(std::min(selection.extentOffset, last)), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
     }
+    delete previous;
 }
 
 void MEditableText::rebuildPreviewDocument()
@@ -275,29 +387,7 @@ void MEditableText::rebuildPreviewDocument()
 void MEditableText::applyFormats(qsizetype start, qsizetype end)
 {
     const QScopedValueRollback guard(m_syncing, true);
-    const QList<MarkupSpan> &spans = m_controller->editingSpans();
-    const auto endsAfter = [](const MarkupSpan &span, qsizetype value) { return span.end() <= value; };
-    QTextBlock block = m_editDocument->findBlock(int(start));
-    const int from = block.position();
-    int to = from;
-    while (block.isValid() && block.position() <= end) {
-        const qsizetype blockStart = block.position();
-        const qsizetype blockEnd = blockStart + block.length() - 1;
-        QList<QTextLayout::FormatRange> ranges;
-        for (auto it = std::lower_bound(spans.cbegin(), spans.cend(), blockStart, endsAfter);
-             it != spans.cend() && it->start < blockEnd; ++it) {
-            if (it->format.properties().isEmpty()) {
-                continue;
-            }
-            const qsizetype first = std::max(it->start, blockStart);
-            const qsizetype last = std::min(it->end(), blockEnd);
-            ranges.append(QTextLayout::FormatRange { int(first - blockStart), int(last - first), it->format });
-        }
-        block.layout()->setFormats(ranges);
-        to = block.position() + block.length();
-        block = block.next();
-    }
-    m_editDocument->markContentsDirty(from, to - from);
+    applyMarkupFormats(m_editDocument, m_controller->editingSpansUpTo(end), start, end);
 }
 
 void MEditableText::onContentsChange(int position, int removed, int added)
@@ -457,6 +547,32 @@ void MEditableText::insertFromMimeData(const QMimeData *source)
         cursor.insertText(source->text());
         setTextCursor(cursor);
     }
+}
+
+void MEditableText::runAfterBuilding(void (QTextEdit::*action)())
+{
+    finishBuilding();
+    (this->*action)();
+}
+
+void MEditableText::keyPressEvent(QKeyEvent *event)
+{
+    if (m_builder && !onlyLooksAround(event)) {
+        finishBuilding();
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void MEditableText::inputMethodEvent(QInputMethodEvent *event)
+{
+    finishBuilding();
+    QTextEdit::inputMethodEvent(event);
+}
+
+void MEditableText::dragEnterEvent(QDragEnterEvent *event)
+{
+    finishBuilding();
+    QTextEdit::dragEnterEvent(event);
 }
 
 void MEditableText::paintEvent(QPaintEvent *event)

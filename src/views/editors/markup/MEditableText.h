@@ -1,10 +1,14 @@
 #pragma once
 
+#include "views/editors/markup/MarkupLayoutDriver.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <memory>
 
 class QAction;
 class QTextDocument;
@@ -12,6 +16,7 @@ class QTextDocument;
 namespace quillbay {
 
 class MTextEditingController;
+class MarkupDocumentBuilder;
 class MarkupRuleObject;
 
 /**
@@ -22,6 +27,9 @@ class MarkupRuleObject;
  *   formats of the affected lines, never as changes to the text), so the undo history holds only
  *   the user's edits.
  * - Every line has the height of the base style, also when it holds larger text (headings).
+ * - A long note shows its first lines at once; the rest is added in slices of a few
+ *   milliseconds, into a document that is shown once it is whole, so the window keeps
+ *   answering. An edit before then (a key, a paste, a drop) builds the rest first.
  * - The cursor is 2 pixels wide, drawn below the text, blinking every 500 ms while the field has
  *   the focus, is editable and nothing is selected; any change restarts it visible.
  * - A press puts a collapsed cursor under the pointer, a drag selects from there; there is no
@@ -65,10 +73,15 @@ public:
     /** Whether the cursor is drawn at this moment (in its visible blink phase and allowed). */
     bool isCursorShown() const;
     bool isCursorBlinking() const { return m_blink.isActive(); }
+    /** Whether the whole text is in the field with its styles; a long note is shown at once with
+     *  its first lines and built in the background, a few milliseconds at a time. */
+    bool isFullyStyled() const { return !m_builder; }
 
 Q_SIGNALS:
     /** The field gained (true) or lost (false) the keyboard focus. */
     void focusChanged(bool hasFocus);
+    /** The whole text is in the field with its styles (see `isFullyStyled`). */
+    void fullyStyled();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -80,13 +93,22 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
 
 private:
     void showDocument(QTextDocument *document);
     void rebuildEditDocument();
+    void buildSlice();
+    /** Builds what is left at once: an edit is about to be made. */
+    void finishBuilding();
+    void showBuiltDocument();
+    void setEditDocument(QTextDocument *document);
     void rebuildPreviewDocument();
     void forceLineHeight(QTextDocument *document);
     void applyFormats(qsizetype start, qsizetype end);
+    void runAfterBuilding(void (QTextEdit::*action)());
     void onContentsChange(int position, int removed, int added);
     void resyncFromDocument();
     void onCursorChanged();
@@ -94,7 +116,7 @@ private:
     void keepCaretInView();
     void pressAt(const QPoint &point);
     /** Neither the preview nor locked: typing changes the text. */
-    bool takesEdits() const { return !m_readOnly && !m_locked; }
+    bool takesEdits() const { return !m_readOnly && !m_locked && !m_builder; }
     void applyInteraction();
 
     MTextEditingController *m_controller = nullptr;
@@ -103,6 +125,11 @@ private:
     QTextDocument *m_editDocument = nullptr;
     QTextDocument *m_previewDocument = nullptr;
     MarkupRuleObject *m_ruleObject = nullptr;
+    /** While a long note is built: the document it goes into, shown once it is whole. Until
+     *  then the edit document holds its first lines and takes no edits. */
+    std::unique_ptr<MarkupDocumentBuilder> m_builder;
+    QTimer m_buildSlices;
+    MarkupLayoutDriver m_layoutDriver;
     QFont m_font;
     QColor m_cursorColor = Qt::black;
     QTimer m_blink;

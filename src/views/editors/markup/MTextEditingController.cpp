@@ -17,7 +17,7 @@ MTextEditingController::MTextEditingController(QObject *parent)
 
 void MTextEditingController::setText(const QString &text)
 {
-    m_restyler.reset(text);
+    m_restyler.resetLazily(text);
     m_lastRestyled = MarkupRestyler::Restyled { 0, text.size(), true };
     const qsizetype size = text.size();
     if (m_selection.end() > size) {

@@ -75,7 +75,13 @@ public:
     QList<MarkupSpan> buildTextSpan(const QTextCharFormat &style, bool withComposing) const;
 
     /** The editing-mode styling of the whole text in the base style, kept current by edits. */
-    const QList<MarkupSpan> &editingSpans() const { return m_restyler.spans(); }
+    const QList<MarkupSpan> &editingSpans() const { return editingSpansUpTo(text().size()); }
+    /** The same, parsed at least up to `position`: a new text is parsed only as far as asked. */
+    const QList<MarkupSpan> &editingSpansUpTo(qsizetype position) const
+    {
+        m_restyler.parseUpTo(position);
+        return m_restyler.spans();
+    }
     /** What the last edit restyled. */
     MarkupRestyler::Restyled lastRestyled() const { return m_lastRestyled; }
 
@@ -88,7 +94,8 @@ Q_SIGNALS:
 
 private:
     QTextCharFormat m_baseStyle;
-    MarkupRestyler m_restyler;
+    // Mutable: the styling of a new text is parsed when first asked for.
+    mutable MarkupRestyler m_restyler;
     MarkupRestyler::Restyled m_lastRestyled;
     TextSelection m_selection;
     TextRange m_composing;

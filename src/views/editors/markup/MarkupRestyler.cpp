@@ -32,12 +32,49 @@ void MarkupRestyler::reset(const QString &text)
     m_spans = std::move(parse.spans);
     m_multiLine = std::move(parse.multiLineMatches);
     m_pending = std::move(parse.pendingOpeners);
+    m_parsed = m_text.size();
+}
+
+void MarkupRestyler::resetLazily(const QString &text)
+{
+    m_text = text;
+    m_spans.clear();
+    m_multiLine.clear();
+    m_pending.clear();
+    m_parsed = 0;
+}
+
+void MarkupRestyler::parseUpTo(qsizetype position)
+{
+    // Stretch by stretch, each ended at a line feed that nothing before it reaches past: a
+    // stretch that leaves a marker waiting at its end takes in more lines, as an edit's does.
+    const auto lineFeedFrom = [this](qsizetype from) {
+        const qsizetype found = from < m_text.size() ? m_text.indexOf(u'\n', from) : -1;
+        return found < 0 ? m_text.size() : found;
+    };
+    while (m_parsed < std::min(position, m_text.size())) {
+        const qsizetype begin = m_parsed;
+        qsizetype end = lineFeedFrom(position);
+        MarkupParse region;
+        for (;;) {
+            region = parseMarkup(m_text, begin, end, m_baseStyle, false);
+            const bool waiting = !region.pendingOpeners.isEmpty() && region.pendingOpeners.last().end == end;
+            if (!waiting || end == m_text.size()) {
+                break;
+            }
+            end = lineFeedFrom(end + std::max<qsizetype>(end - begin, 1));
+        }
+        m_spans.append(region.spans);
+        m_multiLine.append(region.multiLineMatches);
+        m_pending.append(region.pendingOpeners);
+        m_parsed = end;
+    }
 }
 
 void MarkupRestyler::setBaseStyle(const QTextCharFormat &style)
 {
     m_baseStyle = style;
-    reset(m_text);
+    resetLazily(m_text);
 }
 
 qsizetype MarkupRestyler::safeStart(qsizetype position) const
@@ -93,6 +130,7 @@ qsizetype MarkupRestyler::safeEndAfterEdit(qsizetype position, qsizetype delta) 
 
 MarkupRestyler::Restyled MarkupRestyler::applyEdit(qsizetype position, qsizetype removed, QStringView inserted)
 {
+    parseUpTo(m_text.size());
     position = std::clamp<qsizetype>(position, 0, m_text.size());
     removed = std::clamp<qsizetype>(removed, 0, m_text.size() - position);
     const qsizetype begin = safeStart(position);
@@ -116,6 +154,7 @@ MarkupRestyler::Restyled MarkupRestyler::applyEdit(qsizetype position, qsizetype
     spliceSpans(begin, oldEnd, delta, region);
     m_multiLine = splicedIntervals(m_multiLine, begin, oldEnd, delta, region.multiLineMatches);
     m_pending = splicedIntervals(m_pending, begin, oldEnd, delta, region.pendingOpeners);
+    m_parsed = m_text.size();
     return Restyled { begin, newEnd, begin == 0 && newEnd == m_text.size() };
 }
 

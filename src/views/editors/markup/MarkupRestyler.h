@@ -35,13 +35,20 @@ public:
 
     /** Takes a new text and parses all of it. */
     void reset(const QString &text);
+    /** Takes a new text and parses none of it yet: `parseUpTo` and any edit parse what they need,
+     *  so a long note need not be parsed whole before its first lines are shown. */
+    void resetLazily(const QString &text);
+    /** Parses on from where the parse stopped until at least `position` (or the end). */
+    void parseUpTo(qsizetype position);
+    /** How far the text has been parsed; the spans cover exactly [0, parsedEnd()). */
+    qsizetype parsedEnd() const { return m_parsed; }
     void setBaseStyle(const QTextCharFormat &style);
 
     /** Replaces `removed` characters at `position` with `inserted` and restyles what that changes. */
     Restyled applyEdit(qsizetype position, qsizetype removed, QStringView inserted);
 
     const QString &text() const { return m_text; }
-    /** The spans of the whole text, as a full parse would style each character. */
+    /** The spans of the text parsed so far, as a full parse would style each character. */
     const QList<MarkupSpan> &spans() const { return m_spans; }
     const QList<MarkupInterval> &multiLineMatches() const { return m_multiLine; }
     const QList<MarkupInterval> &pendingOpeners() const { return m_pending; }
@@ -64,6 +71,7 @@ private:
     QList<MarkupSpan> m_spans;
     QList<MarkupInterval> m_multiLine;
     QList<MarkupInterval> m_pending;
+    qsizetype m_parsed = 0;
 };
 
 } // namespace quillbay
