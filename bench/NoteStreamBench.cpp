@@ -5,8 +5,9 @@
 //
 // BM_OpenUntilLastNotesShown opens streams of other shapes until their last notes are painted:
 // 3,000 short notes, and 8,207 notes of 1,000 characters each (8.4 MB, the size that once took
-// 38 s); BM_ScrollLongNotes pages through the long one from the top. Run with scripts/bench or
-// directly.
+// 38 s) and the largest stream a note stream may be (MaxNoteStreamBytes); BM_ScrollLongNotes
+// pages through the long one from the top; BM_ReadLargestStream and BM_WriteLargestStream decode
+// and encode the largest. Run with scripts/bench or directly.
 
 #include "common/BenchSupport.h"
 #include "common/WidgetBench.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -53,6 +55,18 @@ QString &longStreamFile()
 {
     static QString path;
     return path;
+}
+
+QString &largestStreamFile()
+{
+    static QString path;
+    return path;
+}
+
+QList<Note> &largestStream()
+{
+    static QList<Note> notes;
+    return notes;
 }
 
 void writeStream(const QString &path, const QList<Note> &notes)
@@ -95,6 +109,15 @@ void generateOtherShapes(const QString &folder)
     }
     longStreamFile() = QDir(folder).filePath(QStringLiteral("long.ns"));
     writeStream(longStreamFile(), notes);
+
+    // Long notes up to just below the bound: every note takes its text and about 27 bytes more.
+    QList<Note> &largest = largestStream();
+    for (qsizetype bytes = 2; bytes + kLongNoteLength + 40 < MaxNoteStreamBytes; bytes += kLongNoteLength + 27) {
+        const int i = int(largest.size());
+        largest.append(Note { prose(i, kLongNoteLength), i % 3 == 0 ? QStringLiteral("\U0001F4DD") : QString() });
+    }
+    largestStreamFile() = QDir(folder).filePath(QStringLiteral("largest.ns"));
+    writeStream(largestStreamFile(), largest);
 }
 
 void generate(const QString &path)
@@ -139,7 +162,7 @@ BENCHMARK(BM_OpenStream)->Unit(benchmark::kMillisecond);
 
 const QString &shapeFile(int shape)
 {
-    return shape == 0 ? shortStreamFile() : longStreamFile();
+    return shape == 0 ? shortStreamFile() : shape == 1 ? longStreamFile() : largestStreamFile();
 }
 
 /**
@@ -169,9 +192,37 @@ void BM_OpenUntilLastNotesShown(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["cards"] = cards;
-    state.SetLabel(state.range(0) == 0 ? "3,000 short notes" : "8,207 notes of 1,000 characters");
+    const char *labels[] = { "3,000 short notes", "8,207 notes of 1,000 characters", "the largest stream" };
+    state.SetLabel(labels[state.range(0)]);
+    state.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
 }
-BENCHMARK(BM_OpenUntilLastNotesShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenUntilLastNotesShown)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadLargestStream(benchmark::State &state)
+{
+    QFile file(largestStreamFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("cannot read the largest stream");
+    }
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(JsonService::instance().notesFromJson(bytes));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadLargestStream)->Unit(benchmark::kMillisecond);
+
+void BM_WriteLargestStream(benchmark::State &state)
+{
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = JsonService::instance().notesToJson(largestStream());
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_WriteLargestStream)->Unit(benchmark::kMillisecond);
 
 /** A page down at a time from the top of the long stream, each with its frame painted. */
 void BM_ScrollLongNotes(benchmark::State &state)

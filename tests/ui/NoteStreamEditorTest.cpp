@@ -633,6 +633,30 @@ private Q_SLOTS:
         QCOMPARE(list->contentHeight(), list->rowTop(5000) + list->rowHeight(5000));
     }
 
+    // A stream that grew past the bound of other JSON files opens again once saved.
+    void streamLargerThanOtherJsonOpensAgain()
+    {
+        const QString file = path("grown.ns");
+        QList<Note> notes;
+        while (qsizetype(notes.size()) * 1000 <= MaxJsonBytes) {
+            notes.append(Note { QString(1000, QLatin1Char('a' + notes.size() % 26)), QString() });
+        }
+        writeTestFile(file, JsonService::instance().notesToJson(notes));
+        {
+            auto editor = open(file);
+            QVERIFY2(!editor->isReadOnly(), qPrintable(editor->readFailure()));
+            QCOMPARE(editor->notes().size(), notes.size());
+            addNote(*editor, "one more");
+        }
+        // Leaving within the save delay wrote it; it opens with the new note.
+        auto again = open(file);
+        QVERIFY2(!again->isReadOnly(), qPrintable(again->readFailure()));
+        QCOMPARE(again->notes().size(), notes.size() + 1);
+        QCOMPARE(again->notes().last().text, QStringLiteral("one more"));
+        NoteListView *list = again->list();
+        QTRY_VERIFY(list->cardAt(int(notes.size())) && list->cardAt(int(notes.size()))->isVisible());
+    }
+
     // The wheel scrolls the cards under a pointer that does not move: the end buttons go with the
     // pointer to the card now under it, not with the card it was over.
     void scrollingMovesTheHoverToTheCardUnderThePointer()
