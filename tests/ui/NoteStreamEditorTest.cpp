@@ -305,8 +305,17 @@ private Q_SLOTS:
         choose(editor->inputPicker(), QString());
         QTRY_VERIFY(!editor->inputPicker());
         QCOMPARE(editor->chosenIcon(), QString());
-        QCOMPARE(editor->inputBar()->pickerButton()->text(), QString());
         QVERIFY(!editor->inputBar()->chosenIconButton()->isVisible());
+        // Nothing but the picker button is left to choose an icon with: it still shows one, and
+        // opens the picker again with the cross as the current choice.
+        QToolButton *pickerButton = editor->inputBar()->pickerButton();
+        QVERIFY(pickerButton->isVisible());
+        QCOMPARE(pickerButton->text(), NoteInputBar::placeholderIcon);
+        QTest::mouseClick(pickerButton, Qt::LeftButton);
+        QVERIFY(editor->inputPicker());
+        QCOMPARE(editor->inputPicker()->currentEmoji(), QString());
+        QTest::mouseClick(pickerButton, Qt::LeftButton);
+        QTRY_VERIFY(!editor->inputPicker());
         addNote(*editor, "four");
 
         QCOMPARE(
