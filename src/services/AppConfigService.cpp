@@ -49,7 +49,10 @@ void AppConfigService::saveConfig(const AppConfig &config)
     }
     AppConfig stored = config;
     stored.token = encryptPassword(config.token);
-    writeFileAtomically(m_configFilePath, stored.toJsonString().toUtf8());
+    const QByteArray bytes = stored.toJsonString().toUtf8();
+    // A config.json that getConfig would refuse would stop the next start; it is not written.
+    requireReadableSize(bytes, MaxJsonBytes, m_configFilePath);
+    writeFileAtomically(m_configFilePath, bytes);
     Console::log(QStringLiteral("Wrote config to file: %1").arg(m_configFilePath));
 }
 

@@ -26,7 +26,10 @@ public:
 
     /** The stored record; when the file is missing, the defaults, which are then saved. */
     AppConfig getConfig();
-    /** Writes the record, creating the file and its folders when missing. */
+    /**
+     * Writes the record, creating the file and its folders when missing. A record larger than
+     * `getConfig` reads back (`MaxJsonBytes`) throws and leaves the file as it was.
+     */
     void saveConfig(const AppConfig &config);
 
     /** Stores the account; the password is encrypted into `fileshash`. */

@@ -67,17 +67,20 @@ QByteArray JsonService::notesToJson(const QList<Note> &notes) const
         }
         // dumpJson is the exact form of the file: compact, strings escaped as JSON requires
         // and nothing more (no \/, no \uXXXX for non-ASCII), no final line break.
-        return dumpJson(array);
+        QByteArray bytes = dumpJson(array);
+        // A stream that could not be opened again is not written at all.
+        requireReadableSize(bytes, MaxNoteStreamBytes, QStringLiteral("The note stream"));
+        return bytes;
     } catch (...) {
         throw Exception(
             ErrorKind::Internal, QStringLiteral("Failed to convert notes to JSON: %1").arg(currentMessage()));
     }
 }
 
-JsonValue JsonService::fromJson(const QByteArray &text) const
+JsonValue JsonService::fromJson(const QByteArray &text, qsizetype maxBytes) const
 {
     try {
-        return parseJson(text);
+        return parseJson(text, maxBytes);
     } catch (...) {
         throw Exception(ErrorKind::InvalidInput, QStringLiteral("Failed to parse JSON: %1").arg(currentMessage()));
     }
@@ -86,7 +89,7 @@ JsonValue JsonService::fromJson(const QByteArray &text) const
 QList<Note> JsonService::notesFromJson(const QByteArray &text) const
 {
     try {
-        const JsonValue json = fromJson(text);
+        const JsonValue json = fromJson(text, MaxNoteStreamBytes);
         if (!json.is_array()) {
             throw Exception(ErrorKind::InvalidInput, QStringLiteral("JSON must contain a list of notes"));
         }

@@ -26,7 +26,8 @@ public:
 
     /**
      * The `.ns` bytes of a stream: UTF-8, no whitespace, no final line break; "[]" for none.
-     * Throws "Failed to convert notes to JSON: {error}".
+     * Throws "Failed to convert notes to JSON: {error}", also when the bytes would be more than
+     * `notesFromJson` reads (`MaxNoteStreamBytes`).
      */
     QByteArray notesToJson(const QList<Note> &notes) const;
 
@@ -34,12 +35,13 @@ public:
      * The notes of `.ns` text. Throws "Failed to parse notes from JSON: {error}" when it is not
      * JSON, not an array, holds an element that is not an object, or a note member that is
      * neither a string nor null. The empty file is an empty stream, but that is for the caller
-     * to decide: empty text is not JSON and fails here.
+     * to decide: empty text is not JSON and fails here. Streams up to `MaxNoteStreamBytes` are
+     * read, so every stream `notesToJson` gives is.
      */
     QList<Note> notesFromJson(const QByteArray &text) const;
 
     /** The parsed JSON value; throws "Failed to parse JSON: {error}". */
-    JsonValue fromJson(const QByteArray &text) const;
+    JsonValue fromJson(const QByteArray &text, qsizetype maxBytes = MaxJsonBytes) const;
 
     /**
      * The notes of a legacy YAML note file: a sequence of mappings read like `.ns` objects

@@ -55,9 +55,9 @@ QString fromStd(const std::string &text)
     return QString::fromStdString(text);
 }
 
-JsonValue parseJson(const QByteArray &bytes)
+JsonValue parseJson(const QByteArray &bytes, qsizetype maxBytes)
 {
-    if (bytes.size() > MaxJsonBytes) {
+    if (bytes.size() > maxBytes) {
         throw Exception(
             ErrorKind::InvalidInput, QStringLiteral("The JSON text is too large to read (%1 bytes)").arg(bytes.size()));
     }
@@ -86,19 +86,32 @@ QByteArray dumpJson(const Json &json)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-JsonValue readJsonFile(const QString &path)
+void requireReadableSize(const QByteArray &bytes, qsizetype maxBytes, const QString &what)
+{
+    if (bytes.size() > maxBytes) {
+        throw Exception(ErrorKind::InvalidInput,
+            QStringLiteral("%1 is too large to save (%2 bytes, at most %3 can be read back)")
+                .arg(what)
+                .arg(bytes.size())
+                .arg(maxBytes));
+    }
+}
+
+JsonValue readJsonFile(const QString &path, qsizetype maxBytes)
 {
     const qint64 size = QFileInfo(path).size();
-    if (size > MaxJsonBytes) {
+    if (size > maxBytes) {
         throw Exception(
             ErrorKind::InvalidInput, QStringLiteral("%1 is too large to read (%2 bytes)").arg(path).arg(size));
     }
-    return parseJson(readWholeFile(path));
+    return parseJson(readWholeFile(path), maxBytes);
 }
 
-void writeJsonFile(const QString &path, const Json &json)
+void writeJsonFile(const QString &path, const Json &json, qsizetype maxBytes)
 {
-    writeFileAtomically(path, dumpJson(json));
+    const QByteArray bytes = dumpJson(json);
+    requireReadableSize(bytes, maxBytes, path);
+    writeFileAtomically(path, bytes);
 }
 
 QString jsonTypeName(const JsonValue &value)

@@ -305,8 +305,17 @@ private Q_SLOTS:
         choose(editor->inputPicker(), QString());
         QTRY_VERIFY(!editor->inputPicker());
         QCOMPARE(editor->chosenIcon(), QString());
-        QCOMPARE(editor->inputBar()->pickerButton()->text(), QString());
         QVERIFY(!editor->inputBar()->chosenIconButton()->isVisible());
+        // Nothing but the picker button is left to choose an icon with: it still shows one, and
+        // opens the picker again with the cross as the current choice.
+        QToolButton *pickerButton = editor->inputBar()->pickerButton();
+        QVERIFY(pickerButton->isVisible());
+        QCOMPARE(pickerButton->text(), NoteInputBar::placeholderIcon);
+        QTest::mouseClick(pickerButton, Qt::LeftButton);
+        QVERIFY(editor->inputPicker());
+        QCOMPARE(editor->inputPicker()->currentEmoji(), QString());
+        QTest::mouseClick(pickerButton, Qt::LeftButton);
+        QTRY_VERIFY(!editor->inputPicker());
         addNote(*editor, "four");
 
         QCOMPARE(
@@ -631,6 +640,88 @@ private Q_SLOTS:
         QCOMPARE(list->cardAt(1)->textField()->toPlainText(), QStringLiteral("note 1"));
         QVERIFY(list->cardCount() <= cards + 2);
         QCOMPARE(list->contentHeight(), list->rowTop(5000) + list->rowHeight(5000));
+    }
+
+    // A stream that grew past the bound of other JSON files opens again once saved.
+    void streamLargerThanOtherJsonOpensAgain()
+    {
+        const QString file = path("grown.ns");
+        QList<Note> notes;
+        while (qsizetype(notes.size()) * 1000 <= MaxJsonBytes) {
+            notes.append(Note { QString(1000, QLatin1Char('a' + notes.size() % 26)), QString() });
+        }
+        writeTestFile(file, JsonService::instance().notesToJson(notes));
+        {
+            auto editor = open(file);
+            QVERIFY2(!editor->isReadOnly(), qPrintable(editor->readFailure()));
+            QCOMPARE(editor->notes().size(), notes.size());
+            addNote(*editor, "one more");
+        }
+        // Leaving within the save delay wrote it; it opens with the new note.
+        auto again = open(file);
+        QVERIFY2(!again->isReadOnly(), qPrintable(again->readFailure()));
+        QCOMPARE(again->notes().size(), notes.size() + 1);
+        QCOMPARE(again->notes().last().text, QStringLiteral("one more"));
+        NoteListView *list = again->list();
+        QTRY_VERIFY(list->cardAt(int(notes.size())) && list->cardAt(int(notes.size()))->isVisible());
+    }
+
+    // Rows far from the view hold estimated heights until they come near it. Measuring them never
+    // moves what is shown: scrolling up moves the cards by the step and nothing more, and a list
+    // at its end stays there when a new width wraps every note anew.
+    void measuringRowsNeverMovesWhatIsShown()
+    {
+        const QString file = path("estimates.ns");
+        QList<Note> notes;
+        for (int i = 0; i < 400; ++i) {
+            // Short words, long words and line breaks, so that estimates are off either way.
+            QString text = QString("wrap me ").repeated(20 + i % 37);
+            if (i % 5 == 0) {
+                text += "\n" + QString(90 + i % 50, QLatin1Char('W'));
+            }
+            notes.append(Note { text, i % 2 ? kMemo : QString() });
+        }
+        writeTestFile(file, JsonService::instance().notesToJson(notes));
+        auto editor = open(file);
+        NoteListView *list = editor->list();
+        QScrollBar *bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        QVERIFY(!list->isRowMeasured(200));
+        QVERIFY(list->cardAt(399) && list->cardAt(399)->isVisible());
+
+        for (int width : { 520, 880, 700 }) {
+            editor->resize(width, 500);
+            QTRY_COMPARE(list->width(), width - 16);
+            QCOMPARE(bar->value(), bar->maximum());
+            NoteItem *last = list->cardAt(399);
+            QVERIFY(last && last->isVisible());
+            QCOMPARE(last->geometry().bottom() + 1 + NoteListView::cardSpacing, list->viewport()->height());
+        }
+
+        for (int step = 0; step < 5000 && bar->value() > 0; ++step) {
+            // The lowest card in view, which stays in view a step up.
+            NoteItem *watched = nullptr;
+            for (int row = 399; row >= 0 && !watched; --row) {
+                NoteItem *card = list->cardAt(row);
+                if (card && card->isVisible() && card->y() < list->viewport()->height() - 60) {
+                    watched = card;
+                }
+            }
+            QVERIFY(watched);
+            const int row = watched->index();
+            const int before = watched->y();
+            const int moved = std::min(bar->value(), bar->singleStep());
+            bar->setValue(bar->value() - bar->singleStep());
+            QCOMPARE(list->cardAt(row)->y(), before + moved);
+            for (int shown = 0; shown < 400; ++shown) {
+                if (NoteItem *card = list->cardAt(shown); card && card->isVisible()) {
+                    QVERIFY(list->isRowMeasured(shown));
+                    QCOMPARE(card->height() + NoteListView::cardSpacing, list->rowHeight(shown));
+                }
+            }
+        }
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(list->cardAt(0)->y(), 0);
     }
 
     // The wheel scrolls the cards under a pointer that does not move: the end buttons go with the

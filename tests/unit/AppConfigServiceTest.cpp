@@ -159,6 +159,28 @@ private Q_SLOTS:
         QCOMPARE(service().getSyncedWorkspaces(), QStringList());
     }
 
+    // A record that getConfig would refuse to read would make the next start fail; it is not
+    // written, and the file keeps the last record that can be read.
+    void recordTooLargeToReadBackIsNotWritten()
+    {
+        service().addWorkspacePath("/kept");
+        const QByteArray before = fileContent();
+        AppConfig config = service().getConfig();
+        const QString longPath = "/" + QString(4000, QLatin1Char('p'));
+        while (qsizetype(config.workspacePaths.size()) * longPath.size() <= MaxJsonBytes) {
+            config.workspacePaths << longPath + QString::number(config.workspacePaths.size());
+        }
+        QString message;
+        try {
+            service().saveConfig(config);
+        } catch (const Exception &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.startsWith(configFile() + " is too large to save ("), qPrintable(message));
+        QCOMPARE(fileContent(), before);
+        QCOMPARE(service().getImportedWorkspacePaths(), QStringList({ "/kept" }));
+    }
+
     void unreadableFileIsNeverTouched_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -132,6 +132,25 @@ private Q_SLOTS:
         QCOMPARE(failureOf([&] { service().notesFromJson(text); }), "Failed to parse notes from JSON: " + inner);
     }
 
+    // A stream grows with what is typed into it: whatever the service writes, it reads again,
+    // also past the bound of other JSON; what it could not read, it does not write.
+    void readsBackEveryStreamItWrites()
+    {
+        QList<Note> notes;
+        const QString text = QString(1000, QLatin1Char('n'));
+        while (qsizetype(notes.size()) * 1000 <= MaxJsonBytes) {
+            notes.append(Note { text, QStringLiteral("\U0001F4DD") });
+        }
+        const QByteArray bytes = service().notesToJson(notes);
+        QVERIFY(bytes.size() > MaxJsonBytes);
+        QCOMPARE(service().notesFromJson(bytes), notes);
+
+        notes = { Note { QString(MaxNoteStreamBytes, QLatin1Char('n')), QString() } };
+        const QString message = failureOf([&] { service().notesToJson(notes); });
+        QVERIFY2(message.startsWith("Failed to convert notes to JSON: The note stream is too large to save ("),
+            qPrintable(message));
+    }
+
     void fromJsonGivesTheValue()
     {
         const JsonValue value = service().fromJson(R"({"a":[1,"b"]})");

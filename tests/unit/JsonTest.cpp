@@ -161,6 +161,27 @@ private Q_SLOTS:
             QStringLiteral("%1 is too large to read (%2 bytes)").arg(path).arg(MaxJsonBytes + 1));
     }
 
+    // Each reader has its own bound, and the writer of a file never writes what the reader with
+    // the same bound would refuse: it throws and leaves the file as it was.
+    void writerKeepsWithinItsReadersBound()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("bounded.json");
+        const Json fits = std::string(100 - 2, 'x');
+        writeJsonFile(path, fits, 100);
+        QCOMPARE(readJsonFile(path, 100).get_ref<const std::string &>().size(), size_t(98));
+        QCOMPARE(messageOf([&path] { readJsonFile(path, 99); }),
+            QStringLiteral("%1 is too large to read (100 bytes)").arg(path));
+
+        const Json tooLarge = std::string(100 - 1, 'x');
+        QCOMPARE(messageOf([&] { writeJsonFile(path, tooLarge, 100); }),
+            QStringLiteral("%1 is too large to save (101 bytes, at most 100 can be read back)").arg(path));
+        QCOMPARE(test::readTestFile(path).size(), 100);
+
+        const QByteArray large = "\"" + QByteArray(MaxJsonBytes, 'x') + "\"";
+        QCOMPARE(parseJson(large, MaxJsonBytes + 2).get_ref<const std::string &>().size(), size_t(MaxJsonBytes));
+    }
+
     void readingAFile()
     {
         QTemporaryDir folder;

@@ -1,9 +1,11 @@
 #include "views/editors/notes/GrowingTextEdit.h"
 
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillbay {
@@ -56,6 +58,32 @@ int GrowingTextEdit::heightForText(const QString &text, const QFont &font, int w
     // One pixel more than the lines: a plain-text field counts its last line as shown only
     // when a pixel is left below it, and would otherwise let the text scroll by a line.
     return int(std::ceil(height)) + 1;
+}
+
+GrowingTextEdit::TextMetrics GrowingTextEdit::metricsFor(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    // Prose rather than the font's average glyph: spaces and narrow letters are common.
+    const QString sample = QStringLiteral("The quick brown fox jumps over the lazy dog, then sleeps 42 hours.");
+    return { metrics.lineSpacing(), std::max<qreal>(1, metrics.horizontalAdvance(sample) / qreal(sample.size())) };
+}
+
+int GrowingTextEdit::estimatedHeightForText(QStringView text, const TextMetrics &metrics, int width)
+{
+    const qsizetype perLine
+        = width > 0 ? std::max<qsizetype>(1, qsizetype(qreal(width) / metrics.averageAdvance)) : qsizetype(1) << 40;
+    qsizetype lines = 0;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype length = (end < 0 ? text.size() : end) - start;
+        lines += std::max<qsizetype>(1, (length + perLine - 1) / perLine);
+        if (end < 0) {
+            break;
+        }
+        start = end + 1;
+    }
+    return int(std::ceil(qreal(lines) * metrics.lineHeight)) + 1;
 }
 
 int GrowingTextEdit::contentHeight() const

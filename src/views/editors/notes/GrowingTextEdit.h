@@ -24,6 +24,21 @@ public:
      */
     static int heightForText(const QString &text, const QFont &font, int width);
 
+    /** What `estimatedHeightForText` needs of a font, taken once for many texts. */
+    struct TextMetrics
+    {
+        qreal lineHeight = 0;
+        qreal averageAdvance = 1;
+    };
+    static TextMetrics metricsFor(const QFont &font);
+
+    /**
+     * About the height `heightForText` gives, from the characters of each paragraph and the
+     * font's average advance, without laying the text out: a scan of the text, cheap enough to
+     * be done for every note of a stream, where laying them all out would take seconds.
+     */
+    static int estimatedHeightForText(QStringView text, const TextMetrics &metrics, int width);
+
     /** The height of the field's own text at its current width. */
     int contentHeight() const;
 

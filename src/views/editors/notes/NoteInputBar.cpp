@@ -142,7 +142,9 @@ void NoteInputBar::setChosenIcon(const QString &icon)
     m_chosenIcon->setEmoji(showsIcon ? icon : QString());
     m_chosenIcon->setVisible(showsIcon);
     m_noIconGap->setVisible(!showsIcon);
-    m_pickerButton->setText(icon);
+    // With no icon chosen the button still needs something to show, or nothing would tell
+    // where icons are chosen; the placeholder means "no icon" as well.
+    m_pickerButton->setText(icon.isEmpty() ? placeholderIcon : icon);
 }
 
 void NoteInputBar::setMaximumFieldHeight(int height)

@@ -30,7 +30,10 @@ public:
     EmojiButton *chosenIconButton() const { return m_chosenIcon; }
     QToolButton *pickerButton() const { return m_pickerButton; }
 
-    /** Shows `icon` on the picker button, and on the chosen-icon button unless it is the placeholder or empty. */
+    /**
+     * Shows `icon` on the picker button (the placeholder when it is empty), and on the
+     * chosen-icon button unless it is the placeholder or empty.
+     */
     void setChosenIcon(const QString &icon);
     /** Caps the field's growth (the editor gives half its height), beyond which it scrolls. */
     void setMaximumFieldHeight(int height);

@@ -95,6 +95,12 @@ int NoteItem::heightFor(const Note &note, int width, const QFont &font)
     return std::max(minimumHeight, text + 2 * kVerticalPadding);
 }
 
+int NoteItem::estimatedHeightFor(const Note &note, int width, const GrowingTextEdit::TextMetrics &metrics)
+{
+    const int text = GrowingTextEdit::estimatedHeightForText(note.text, metrics, fieldWidth(note.icon, width));
+    return std::max(minimumHeight, text + 2 * kVerticalPadding);
+}
+
 void NoteItem::bind(int index, const Note &note, NoteState *state)
 {
     m_binding = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Note.h"
+#include "views/editors/notes/GrowingTextEdit.h"
 
 #include <QWidget>
 
@@ -9,7 +10,6 @@ class QToolButton;
 namespace quillbay {
 
 class EmojiButton;
-class GrowingTextEdit;
 struct NoteState;
 
 /**
@@ -42,6 +42,8 @@ public:
     static int heightFor(const Note &note, int width);
     /** The same with the text font given, for callers that measure many notes at once. */
     static int heightFor(const Note &note, int width, const QFont &font);
+    /** About `heightFor`, without laying the text out (`GrowingTextEdit::estimatedHeightForText`). */
+    static int estimatedHeightFor(const Note &note, int width, const GrowingTextEdit::TextMetrics &metrics);
     /** The font of every note's text. */
     static QFont textFont();
 

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -45,8 +46,11 @@ NoteListView::NoteListView(QWidget *parent)
         m_bar->setPageStep(verticalScrollBar()->pageStep());
         m_bar->setVisible(maximum > minimum);
     });
-    connect(inner, &QScrollBar::valueChanged, m_bar, &QScrollBar::setValue);
-    connect(m_bar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    // Each bar takes the other's value as it is now, not as it was signalled: laying out the
+    // cards for one value can move the list on (a row measured above the view), and a stale
+    // value passed on would move it back.
+    connect(inner, &QScrollBar::valueChanged, m_bar, [this, inner] { m_bar->setValue(inner->value()); });
+    connect(m_bar, &QScrollBar::valueChanged, inner, [this, inner] { inner->setValue(m_bar->value()); });
     m_bar->hide();
 }
 
@@ -62,6 +66,22 @@ int NoteListView::measure(int index) const
     return NoteItem::heightFor(m_notes->at(index), viewport()->width(), m_font) + cardSpacing;
 }
 
+int NoteListView::estimate(int index) const
+{
+    return NoteItem::estimatedHeightFor(m_notes->at(index), viewport()->width(), m_metrics) + cardSpacing;
+}
+
+void NoteListView::estimateAll()
+{
+    m_font = NoteItem::textFont();
+    m_metrics = GrowingTextEdit::metricsFor(m_font);
+    for (int row = 0; row < int(m_heights.size()); ++row) {
+        m_heights[size_t(row)] = estimate(row);
+        m_measured[size_t(row)] = false;
+    }
+    recomputeOffsets(0);
+}
+
 void NoteListView::reset()
 {
     for (auto &[state, card] : m_bound) {
@@ -71,16 +91,17 @@ void NoteListView::reset()
     }
     m_bound.clear();
     const int count = m_notes ? int(m_notes->size()) : 0;
-    m_font = NoteItem::textFont();
-    m_heights.resize(size_t(count));
-    // Before the list shows, every row would be measured for a width it may never have; showing
-    // measures them.
-    const bool sized = isVisible();
-    for (int row = 0; row < count; ++row) {
-        m_heights[size_t(row)] = sized ? measure(row) : NoteItem::minimumHeight + cardSpacing;
+    m_heights.assign(size_t(count), NoteItem::minimumHeight + cardSpacing);
+    m_measured.assign(size_t(count), false);
+    // Before the list shows it may pass through widths it is never shown at; showing estimates
+    // the rows for the width it has then.
+    if (isVisible()) {
+        m_measuredWidth = viewport()->width();
+        estimateAll();
+    } else {
+        m_measuredWidth = -1;
+        recomputeOffsets(0);
     }
-    m_measuredWidth = sized ? viewport()->width() : -1;
-    recomputeOffsets(0);
     updateScrollRange();
     layoutCards();
 }
@@ -99,6 +120,7 @@ void NoteListView::recomputeOffsets(int from)
 void NoteListView::rowInserted(int index)
 {
     m_heights.insert(m_heights.begin() + index, measure(index));
+    m_measured.insert(m_measured.begin() + index, true);
     // Cards below the new row now show the next row.
     for (auto &[state, card] : m_bound) {
         if (card->index() >= index) {
@@ -124,6 +146,7 @@ void NoteListView::rowAboutToBeRemoved(int index)
 void NoteListView::rowRemoved(int index)
 {
     m_heights.erase(m_heights.begin() + index);
+    m_measured.erase(m_measured.begin() + index);
     for (auto &[state, card] : m_bound) {
         if (card->index() > index) {
             card->bind(card->index() - 1, m_notes->at(card->index() - 1), card->state());
@@ -136,11 +159,16 @@ void NoteListView::rowRemoved(int index)
 
 void NoteListView::rowChanged(int index)
 {
+    // A note growing above the rows in view must not push them away; one at the end grows
+    // downwards as it is typed into, like any other.
+    Anchor anchor = anchorOfView();
+    anchor.atEnd = false;
     const int height = measure(index);
+    m_measured[size_t(index)] = true;
     if (height != m_heights[size_t(index)]) {
         m_heights[size_t(index)] = height;
         recomputeOffsets(index);
-        updateScrollRange();
+        restore(anchor);
     }
     layoutCards();
 }
@@ -155,6 +183,11 @@ int NoteListView::rowHeight(int index) const
     return m_heights.at(size_t(index));
 }
 
+bool NoteListView::isRowMeasured(int index) const
+{
+    return m_measured.at(size_t(index));
+}
+
 int NoteListView::contentHeight() const
 {
     return m_offsets.empty() ? 0 : m_offsets.back();
@@ -162,10 +195,90 @@ int NoteListView::contentHeight() const
 
 void NoteListView::updateScrollRange()
 {
+    // A smaller range moves the value; every caller lays the cards out itself afterwards.
+    const QScopedValueRollback guard(m_placing, true);
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     m_bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+}
+
+void NoteListView::setScrollValue(int value)
+{
+    const QScopedValueRollback guard(m_placing, true);
+    verticalScrollBar()->setValue(value);
+}
+
+NoteListView::Anchor NoteListView::anchorOfView() const
+{
+    Anchor anchor;
+    const QScrollBar *bar = verticalScrollBar();
+    const int top = bar->value();
+    anchor.atEnd = top >= bar->maximum();
+    const int count = int(m_heights.size());
+    if (count == 0) {
+        return anchor;
+    }
+    // The first row in view whose height is exact is what the person is looking at; rows still
+    // estimated have not been shown where they are.
+    const int first = firstRowAt(top);
+    const int bottom = top + viewport()->height();
+    int row = first;
+    while (row < count && m_offsets[size_t(row)] < bottom && !m_measured[size_t(row)]) {
+        ++row;
+    }
+    if (row >= count || m_offsets[size_t(row)] >= bottom) {
+        row = first;
+    }
+    anchor.row = row;
+    anchor.offset = top - m_offsets[size_t(row)];
+    return anchor;
+}
+
+void NoteListView::restore(const Anchor &anchor)
+{
+    updateScrollRange();
+    QScrollBar *bar = verticalScrollBar();
+    if (anchor.atEnd) {
+        setScrollValue(bar->maximum());
+    } else if (anchor.row >= 0 && anchor.row < int(m_heights.size())) {
+        setScrollValue(m_offsets[size_t(anchor.row)] + anchor.offset);
+    }
+}
+
+void NoteListView::measureRowsInView()
+{
+    const int count = int(m_heights.size());
+    // Rows are measured for the width they are shown at, never for a passing one.
+    if (count == 0 || m_measuredWidth != viewport()->width()) {
+        return;
+    }
+    const Anchor anchor = anchorOfView();
+    // Half a page on either side as well, so that a wheel step mostly brings rows measured
+    // already. Measured rows can be shorter than their estimates and bring more rows into view:
+    // a few passes settle it.
+    const int margin = viewport()->height() / 2;
+    for (int pass = 0; pass < 8; ++pass) {
+        const int top = verticalScrollBar()->value();
+        const int end = top + viewport()->height() + margin;
+        int changedFrom = -1;
+        for (int row = firstRowAt(std::max(0, top - margin)); row < count && m_offsets[size_t(row)] < end; ++row) {
+            if (m_measured[size_t(row)]) {
+                continue;
+            }
+            m_measured[size_t(row)] = true;
+            const int height = measure(row);
+            if (height != m_heights[size_t(row)]) {
+                m_heights[size_t(row)] = height;
+                changedFrom = changedFrom < 0 ? row : changedFrom;
+            }
+        }
+        if (changedFrom < 0) {
+            return;
+        }
+        recomputeOffsets(changedFrom);
+        restore(anchor);
+    }
 }
 
 int NoteListView::firstRowAt(int y) const
@@ -186,6 +299,7 @@ void NoteListView::layoutCards()
     if (!m_notes || !m_states) {
         return;
     }
+    measureRowsInView();
     const int count = int(m_heights.size());
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
@@ -279,6 +393,8 @@ void NoteListView::animateToBottom(int durationMs)
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(verticalScrollBar()->value());
     animation->setEndValue(verticalScrollBar()->maximum());
+    // Rows measured on the way can move the end; the scroll ends there all the same.
+    connect(animation, &QPropertyAnimation::finished, this, &NoteListView::jumpToBottom);
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -294,39 +410,40 @@ void NoteListView::resizeEvent(QResizeEvent *event)
     const QRect area = viewport()->geometry();
     m_bar->setGeometry(area.right() + 1 + kBarGap, area.top(), kBarWidth, area.height());
     // While hidden the list may pass through sizes it is never shown at (the window's layout
-    // settling); the rows are measured once it shows.
+    // settling); the rows are estimated once it shows.
     if (isVisible()) {
-        remeasureIfWidthChanged();
+        reestimateIfWidthChanged();
+    } else {
+        updateScrollRange();
     }
-    updateScrollRange();
     layoutCards();
 }
 
 void NoteListView::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
-    remeasureIfWidthChanged();
-    updateScrollRange();
+    reestimateIfWidthChanged();
     layoutCards();
 }
 
-void NoteListView::remeasureIfWidthChanged()
+void NoteListView::reestimateIfWidthChanged()
 {
-    if (viewport()->width() == m_measuredWidth) {
-        return;
+    // Taken before the range follows the new size: a list at its end stays there.
+    const Anchor anchor = anchorOfView();
+    if (viewport()->width() != m_measuredWidth) {
+        // Wrapping depends on the width: every row is estimated again, and the rows in view
+        // are measured when the cards are laid out.
+        m_measuredWidth = viewport()->width();
+        estimateAll();
     }
-    // Wrapping depends on the width: every row is measured again.
-    m_measuredWidth = viewport()->width();
-    m_font = NoteItem::textFont();
-    for (int row = 0; row < int(m_heights.size()); ++row) {
-        m_heights[size_t(row)] = measure(row);
-    }
-    recomputeOffsets(0);
+    restore(anchor);
 }
 
 void NoteListView::scrollContentsBy(int, int)
 {
-    layoutCards();
+    if (!m_placing) {
+        layoutCards();
+    }
 }
 
 void NoteListView::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Note.h"
+#include "views/editors/notes/GrowingTextEdit.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -21,10 +22,16 @@ struct NoteState;
 
 /**
  * The scrolling list of note cards. Only the cards in view exist as widgets; they are reused as
- * the list scrolls, and each row's height is measured from its text, so a stream of thousands of
- * notes opens and scrolls without a widget per note, and adding, changing or deleting one note
- * touches that row alone. A card that has the keyboard focus or an open picker keeps its note
- * while it is scrolled away, so nothing typed is moved to another note.
+ * the list scrolls, so a stream of thousands of notes opens and scrolls without a widget per
+ * note, and adding, changing or deleting one note touches that row alone. A card that has the
+ * keyboard focus or an open picker keeps its note while it is scrolled away, so nothing typed is
+ * moved to another note.
+ *
+ * Laying out the text of every note to know its height takes seconds for a large stream, so a
+ * row's height starts as an estimate from its character counts and is measured exactly when the
+ * row comes near the view. Measuring never moves what is on screen: the rows already shown keep
+ * their place (the ones above them give or take the difference), and a list scrolled to its end
+ * stays at its end.
  *
  * The editor owns the notes and their states; it tells the list about every change.
  */
@@ -66,6 +73,8 @@ public:
     /** Where row `index` starts, in content coordinates. */
     int rowTop(int index) const;
     int rowHeight(int index) const;
+    /** Whether row `index` has its exact height yet, rather than an estimate. */
+    bool isRowMeasured(int index) const;
     int contentHeight() const;
     /** How many cards exist (shown or pooled): a measure of what scrolling costs. */
     int cardCount() const { return m_cardCount; }
@@ -82,8 +91,23 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    /** What the view holds still while heights change: the end, or one row's place on screen. */
+    struct Anchor
+    {
+        bool atEnd = false;
+        int row = -1;
+        int offset = 0; // the view's top, relative to the row's top
+    };
+
     int measure(int index) const;
-    void remeasureIfWidthChanged();
+    int estimate(int index) const;
+    void estimateAll();
+    void reestimateIfWidthChanged();
+    /** Measures the rows in view (and a little around it) until none of them is an estimate. */
+    void measureRowsInView();
+    Anchor anchorOfView() const;
+    void restore(const Anchor &anchor);
+    void setScrollValue(int value);
     void recomputeOffsets(int from);
     void updateScrollRange();
     void layoutCards();
@@ -95,12 +119,15 @@ private:
     const QList<Note> *m_notes = nullptr;
     const States *m_states = nullptr;
     std::vector<int> m_heights;
+    std::vector<bool> m_measured; // false while m_heights holds an estimate
     std::vector<int> m_offsets; // m_offsets[i] is where row i starts; one more entry for the end
     std::unordered_map<const NoteState *, NoteItem *> m_bound;
     QList<NoteItem *> m_pool;
     int m_cardCount = 0;
     int m_measuredWidth = -1;
     QFont m_font; // the notes' text font, taken once per pass over all rows
+    GrowingTextEdit::TextMetrics m_metrics; // of m_font, for the estimates
+    bool m_placing = false; // the list moves its own scroll bar; that is no scrolling to follow
     QPointer<QPropertyAnimation> m_animation;
     QScrollBar *m_bar = nullptr;
 };

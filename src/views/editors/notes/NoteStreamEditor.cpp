@@ -43,6 +43,15 @@ QString colorName(const QColor &color)
     return color.name(QColor::HexArgb);
 }
 
+// What could not be encoded (a stream too large to be opened again) is not written; the window
+// says so, as the console alone would leave the person believing it was saved.
+void reportSaveFailure(const std::exception &error)
+{
+    const QString message = QStringLiteral("Error saving notes: %1").arg(errorText(error));
+    Console::log(message);
+    FileManager::showSnackBar(message, true);
+}
+
 void closePicker(EmojiSelectionOverlay *picker)
 {
     if (picker) {
@@ -365,7 +374,7 @@ void NoteStreamEditor::saveFile()
     try {
         bytes = JsonService::instance().notesToJson(m_notes);
     } catch (const std::exception &error) {
-        Console::log(QStringLiteral("Error saving notes: %1").arg(errorText(error)));
+        reportSaveFailure(error);
         return;
     }
     FileManager &files = FileManager::instance();
@@ -406,7 +415,7 @@ void NoteStreamEditor::_saveFileNow()
         FileManager::instance().saveFileNow(
             saveTarget(m_file), QString::fromUtf8(JsonService::instance().notesToJson(m_notes)));
     } catch (const std::exception &error) {
-        Console::log(QStringLiteral("Error saving notes: %1").arg(errorText(error)));
+        reportSaveFailure(error);
     }
 }
 
