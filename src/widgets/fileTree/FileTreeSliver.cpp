@@ -158,8 +158,8 @@ QCoro::Task<void> FileTreeSliver::_narrowTo(std::shared_ptr<const TreeSearch::Re
 void FileTreeSliver::_showSearch(std::shared_ptr<const TreeSearch::Result> search)
 {
     m_searching = false;
-    std::optional<QList<FileTreeUtils::ListedEntry>> entries =
-        FileTreeUtils::searchedListing(*search, m_folder, AppConfigService::instance().getShowConfigFiles());
+    std::optional<QList<FileTreeUtils::ListedEntry>> entries
+        = FileTreeUtils::searchedListing(*search, m_folder, AppConfigService::instance().getShowConfigFiles());
     _apply(entries.value_or(QList<FileTreeUtils::ListedEntry>()), std::move(search));
 }
 
@@ -177,7 +177,8 @@ void FileTreeSliver::_apply(QList<FileTreeUtils::ListedEntry> entries, std::shar
         m_noMatches->setVisible(noMatches);
     }
     m_files = FileTreeUtils::pathsOf(entries);
-    m_rows.show(std::move(entries), m_query, [this] { Q_EMIT listed(); }, std::move(search));
+    m_rows.show(
+        std::move(entries), m_query, [this] { Q_EMIT listed(); }, std::move(search));
     placeColumn();
 }
 
