@@ -193,8 +193,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!tree.isSearching());
         QCOMPARE(rootNames(&tree), (QStringList { "alpha", "gamma", "alphabet.md" }));
         QTRY_VERIFY(folderRow(&tree, root + "/gamma/alpha") != nullptr);
-        QTRY_COMPARE(
-            folderRow(&tree, root + "/gamma/alpha")->nested()->message(), QStringLiteral("(Empty folder)"));
+        QTRY_COMPARE(folderRow(&tree, root + "/gamma/alpha")->nested()->message(), QStringLiteral("(Empty folder)"));
         QTRY_COMPARE(TreeSearch::walksStarted(), walks + 3);
 
         writeTestFile(root + "/beta/alpha.md", "text\n");
@@ -575,8 +574,8 @@ private Q_SLOTS:
             const QPoint elsewhere = ui.content->mapToGlobal(ui.content->rect().center());
             QCursor::setPos(elsewhere);
             openMenu()->close();
-            QEnterEvent staleEnter(QPointF(20, 10), row->mapTo(row->window(), QPointF(20, 10)),
-                row->mapToGlobal(QPointF(20, 10)));
+            QEnterEvent staleEnter(
+                QPointF(20, 10), row->mapTo(row->window(), QPointF(20, 10)), row->mapToGlobal(QPointF(20, 10)));
             QApplication::sendEvent(row, &staleEnter);
             QTRY_VERIFY(!row->isHovered());
             QCOMPARE(row->currentFill().alpha(), 0);
