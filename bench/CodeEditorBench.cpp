@@ -106,7 +106,8 @@ void BM_OpenAndPaintFiveMegabytes(benchmark::State &state)
     state.counters["longest_stall_ms"] = longestStall;
     state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
-BENCHMARK(BM_OpenAndPaintFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The file is read on the thread pool.
+BENCHMARK(BM_OpenAndPaintFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_HighlightWholeFile(benchmark::State &state)
 {

@@ -3,7 +3,8 @@
 // root list alone, with its 50 top-level folders expanded, and with a search that keeps a tenth
 // of the files or all of them (every folder shown open). Each also reports the longest time the
 // event loop could not turn while the lists filled ("longest_stall_ms"), which is what a user
-// feels as a frozen window.
+// feels as a frozen window. Listings and searches run on the thread pool, so the times are
+// wall-clock times.
 
 #include "common/BenchSupport.h"
 #include "common/WidgetBench.h"
@@ -170,31 +171,31 @@ void BM_OpenRoot(benchmark::State &state)
 {
     measure(state, false, QString());
 }
-BENCHMARK(BM_OpenRoot)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRoot)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenRootWithTopFoldersExpanded(benchmark::State &state)
 {
     measure(state, true, QString());
 }
-BENCHMARK(BM_OpenRootWithTopFoldersExpanded)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRootWithTopFoldersExpanded)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenFolderOfTenThousandFiles(benchmark::State &state)
 {
     measure(state, false, QString(), flatRoot());
 }
-BENCHMARK(BM_OpenFolderOfTenThousandFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFolderOfTenThousandFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SearchKeepingATenth(benchmark::State &state)
 {
     measure(state, false, QStringLiteral("Key"));
 }
-BENCHMARK(BM_SearchKeepingATenth)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeepingATenth)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SearchKeepingEverything(benchmark::State &state)
 {
     measure(state, false, QStringLiteral("e"));
 }
-BENCHMARK(BM_SearchKeepingEverything)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeepingEverything)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -182,6 +182,69 @@ private Q_SLOTS:
         QVERIFY(!folderRow(ui.window.get(), root + "/notes")->isEffectivelyExpanded());
     }
 
+    void aSearchThatKeepsNothingSaysSo()
+    {
+        const QString root = workspace({ "a.md", "dir/b.md" });
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        const auto shownMessages = [&ui] {
+            QStringList texts;
+            for (QLabel *label : shownRows<QLabel>(ui.panel->body())) {
+                texts.append(label->text());
+            }
+            return texts;
+        };
+        QTest::mouseClick(ui.panel->header()->searchButton(), Qt::LeftButton);
+        QTest::keyClicks(ui.panel->searchField(), "zzz");
+        QTRY_COMPARE(shownMessages(), QStringList { "No matches" });
+        QVERIFY(ui.panel->body()->tree()->files().isEmpty());
+
+        ui.panel->searchField()->clear();
+        QTRY_COMPARE(rootNames(ui.panel->body()->tree()), (QStringList { "dir", "a.md" }));
+        QCOMPARE(shownMessages(), QStringList());
+        QTest::keyClicks(ui.panel->searchField(), "b");
+        QTRY_VERIFY(fileRow(ui.window.get(), root + "/dir/b.md") != nullptr);
+        QCOMPARE(shownMessages(), QStringList());
+    }
+
+    // One walk per query: typing on narrows the walk that is running, a query that does not
+    // extend it stops it and walks anew, and a reload reads the disk again.
+    void aNewQueryStopsTheWalkBeforeIt()
+    {
+        const QString root = workspace({ "alpha/one.md", "beta/two.md", "alphabet.md", "gamma/alpha/deep.md" });
+        FileTreeSliver tree(root);
+        const int walks = TreeSearch::walksStarted();
+        tree.setQuery("p");
+        const std::shared_ptr<const TreeSearch::Cancel> first = tree.runningWalk();
+        QVERIFY(first != nullptr);
+        tree.setQuery("ph");
+        tree.setQuery("pha");
+        QCOMPARE(tree.runningWalk(), first);
+        QVERIFY(!first->isCancelled());
+
+        tree.setQuery("beta");
+        QVERIFY(first->isCancelled());
+        QVERIFY(tree.runningWalk() != nullptr);
+        QVERIFY(!tree.runningWalk()->isCancelled());
+        QTRY_VERIFY(!tree.isSearching());
+        QCOMPARE(rootNames(&tree), QStringList { "beta" });
+        QTRY_COMPARE(folderRow(&tree, root + "/beta")->nested()->message(), QStringLiteral("(Empty folder)"));
+        QTRY_COMPARE(TreeSearch::walksStarted(), walks + 2);
+
+        // The folders the search opens show what the walk found, at every depth.
+        tree.setQuery("alpha");
+        QTRY_VERIFY(!tree.isSearching());
+        QCOMPARE(rootNames(&tree), (QStringList { "alpha", "gamma", "alphabet.md" }));
+        QTRY_VERIFY(folderRow(&tree, root + "/gamma/alpha") != nullptr);
+        QTRY_COMPARE(folderRow(&tree, root + "/gamma/alpha")->nested()->message(), QStringLiteral("(Empty folder)"));
+        QTRY_COMPARE(TreeSearch::walksStarted(), walks + 3);
+
+        writeTestFile(root + "/beta/alpha.md", "text\n");
+        tree.reload();
+        QTRY_VERIFY(fileRow(&tree, root + "/beta/alpha.md") != nullptr);
+        QCOMPARE(TreeSearch::walksStarted(), walks + 4);
+    }
+
     // The lists stack their rows by hand: each row stands right below the one before it, nested
     // rows are indented, and a folder that opens pushes what follows it down.
     void rowsStandInAColumnAndAnOpenedFolderPushesTheRestDown()
@@ -554,8 +617,8 @@ private Q_SLOTS:
             const QPoint elsewhere = ui.content->mapToGlobal(ui.content->rect().center());
             QCursor::setPos(elsewhere);
             openMenu()->close();
-            QEnterEvent staleEnter(QPointF(20, 10), row->mapTo(row->window(), QPointF(20, 10)),
-                row->mapToGlobal(QPointF(20, 10)));
+            QEnterEvent staleEnter(
+                QPointF(20, 10), row->mapTo(row->window(), QPointF(20, 10)), row->mapToGlobal(QPointF(20, 10)));
             QApplication::sendEvent(row, &staleEnter);
             QTRY_VERIFY(!row->isHovered());
             QCOMPARE(row->currentFill().alpha(), 0);

@@ -116,7 +116,9 @@ public:
             m_cancelled = true;
             return false;
         }
-        struct stat self {};
+        struct stat self
+        {
+        };
         if (::fstat(fd, &self) == 0) {
             m_ancestors.push_back(FolderId { self.st_dev, self.st_ino });
         } else {
@@ -179,7 +181,9 @@ private:
             case DT_LNK:
             case DT_UNKNOWN: {
                 // Links are followed; a link that leads nowhere is neither folder nor file.
-                struct stat target {};
+                struct stat target
+                {
+                };
                 if (::fstatat(fd, name, &target, 0) == 0) {
                     kind = S_ISDIR(target.st_mode) ? EntryKind::folder
                         : S_ISREG(target.st_mode)  ? EntryKind::file
@@ -204,7 +208,8 @@ private:
 
     bool walkSubfolder(int parentFd, const Subfolder &subfolder, const QString &subPath)
     {
-        if (subfolder.throughLink && std::find(m_ancestors.begin(), m_ancestors.end(), subfolder.id) != m_ancestors.end()) {
+        if (subfolder.throughLink
+            && std::find(m_ancestors.begin(), m_ancestors.end(), subfolder.id) != m_ancestors.end()) {
             return false; // a link back up: its contents are being read already
         }
         const int fd = ::openat(parentFd, subfolder.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -19,7 +19,12 @@ namespace quillbay {
  */
 namespace TreeSearch {
 
-enum class EntryKind { folder, file, other };
+enum class EntryKind
+{
+    folder,
+    file,
+    other
+};
 
 struct Entry
 {

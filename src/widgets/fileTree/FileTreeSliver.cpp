@@ -9,6 +9,7 @@
 #include "widgets/fileTree/FileTreeUtils.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace quillbay {
 
@@ -28,6 +29,10 @@ FileTreeSliver::FileTreeSliver(QString folder, QString query, QWidget *parent)
     , m_query(std::move(query))
 {
     setObjectName(QStringLiteral("FileTreeSliver"));
+    m_typingPause = new QTimer(this);
+    m_typingPause->setSingleShot(true);
+    m_typingPause->setInterval(typingPauseMilliseconds);
+    connect(m_typingPause, &QTimer::timeout, this, [this] { _refresh(true); });
     reload();
 }
 
@@ -56,6 +61,20 @@ void FileTreeSliver::setRoot(QString folder, QString query)
     // The same folder and query again is a reload: the disk is read again.
     const bool otherQuery = query != m_query;
     m_query = std::move(query);
+    if (!otherFolder && otherQuery && !m_query.isEmpty()) {
+        const bool typing = m_lastQueryChange.isValid() && m_lastQueryChange.elapsed() < typingPauseMilliseconds;
+        m_lastQueryChange.start();
+        if (typing) {
+            ++m_generation; // what is on its way for an earlier key is not shown
+            m_searching = true;
+            _walkFor(true);
+            m_typingPause->start();
+            return;
+        }
+    } else if (otherQuery) {
+        m_lastQueryChange.start();
+    }
+    m_typingPause->stop();
     _refresh(!otherFolder && otherQuery);
 }
 
@@ -95,13 +114,23 @@ void FileTreeSliver::_refresh(bool mayReuse)
         return;
     }
     m_searching = true;
+    if (mayReuse && m_walk == nullptr && m_lastSearch != nullptr && m_lastSearchAge.elapsed() < reuseMilliseconds
+        && TreeSearch::canNarrow(*m_lastSearch, m_query)) {
+        launch(this, _narrowTo(m_lastSearch, generation));
+        return;
+    }
+    // Otherwise the walk's result is shown (narrowed to the query of the moment) when it is done.
+    _walkFor(mayReuse);
+}
+
+void FileTreeSliver::_walkFor(bool mayReuse)
+{
     if (mayReuse && m_walk != nullptr && narrows(m_query, m_walkQuery)) {
-        return; // typing on: the running walk's result is narrowed to the query when it is done
+        return; // typing on: the running walk serves this query too
     }
     _stopWalk();
     if (mayReuse && m_lastSearch != nullptr && m_lastSearchAge.elapsed() < reuseMilliseconds
         && TreeSearch::canNarrow(*m_lastSearch, m_query)) {
-        launch(this, _narrowTo(m_lastSearch, generation));
         return;
     }
     m_walk = std::make_shared<TreeSearch::Cancel>();
@@ -130,6 +159,7 @@ QCoro::Task<void> FileTreeSliver::_search(QString folder, QString query, std::sh
     m_walk.reset();
     if (!found.has_value()) {
         Console::log(QStringLiteral("Error listing folder: %1").arg(error));
+        m_typingPause->stop();
         m_searching = false;
         _apply({});
         co_return;
@@ -137,6 +167,9 @@ QCoro::Task<void> FileTreeSliver::_search(QString folder, QString query, std::sh
     auto result = std::make_shared<const TreeSearch::Result>(std::move(*found));
     m_lastSearch = result;
     m_lastSearchAge.start();
+    if (m_typingPause->isActive()) {
+        co_return; // shown when the typing pauses
+    }
     if (m_query == query) {
         _showSearch(std::move(result));
     } else {
@@ -158,8 +191,8 @@ QCoro::Task<void> FileTreeSliver::_narrowTo(std::shared_ptr<const TreeSearch::Re
 void FileTreeSliver::_showSearch(std::shared_ptr<const TreeSearch::Result> search)
 {
     m_searching = false;
-    std::optional<QList<FileTreeUtils::ListedEntry>> entries =
-        FileTreeUtils::searchedListing(*search, m_folder, AppConfigService::instance().getShowConfigFiles());
+    std::optional<QList<FileTreeUtils::ListedEntry>> entries
+        = FileTreeUtils::searchedListing(*search, m_folder, AppConfigService::instance().getShowConfigFiles());
     _apply(entries.value_or(QList<FileTreeUtils::ListedEntry>()), std::move(search));
 }
 
@@ -177,7 +210,8 @@ void FileTreeSliver::_apply(QList<FileTreeUtils::ListedEntry> entries, std::shar
         m_noMatches->setVisible(noMatches);
     }
     m_files = FileTreeUtils::pathsOf(entries);
-    m_rows.show(std::move(entries), m_query, [this] { Q_EMIT listed(); }, std::move(search));
+    m_rows.show(
+        std::move(entries), m_query, [this] { Q_EMIT listed(); }, std::move(search));
     placeColumn();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 
 namespace quillbay {
 
@@ -51,6 +52,12 @@ public:
 
     /** How long a search's result may stand in for reading the disk again while typing on. */
     static constexpr int reuseMilliseconds = 5000;
+    /**
+     * Query changes closer together than this are typing: the walk starts at once, but the rows
+     * wait until the typing pauses this long, instead of being built for every key. A first key
+     * or a pasted query is shown as soon as its walk is done.
+     */
+    static constexpr int typingPauseMilliseconds = 150;
 
 Q_SIGNALS:
     /** New rows are shown. */
@@ -61,6 +68,8 @@ protected:
 
 private:
     void _refresh(bool mayReuse);
+    /** Starts the walk the query needs, if a running or recent one cannot serve it. */
+    void _walkFor(bool mayReuse);
     QCoro::Task<void> _search(QString folder, QString query, std::shared_ptr<TreeSearch::Cancel> cancel);
     QCoro::Task<void> _narrowTo(std::shared_ptr<const TreeSearch::Result> wider, int generation);
     void _showSearch(std::shared_ptr<const TreeSearch::Result> search);
@@ -79,6 +88,8 @@ private:
     std::shared_ptr<const TreeSearch::Result> m_lastSearch;
     QElapsedTimer m_lastSearchAge;
     QLabel *m_noMatches = nullptr; // made on the first search that keeps nothing
+    QElapsedTimer m_lastQueryChange;
+    QTimer *m_typingPause = nullptr;
 };
 
 } // namespace quillbay

@@ -99,7 +99,8 @@ std::optional<QList<ListedEntry>> searchedListing(
     std::vector<SortEntry> entries;
     entries.reserve(static_cast<size_t>(found->size()));
     for (const TreeSearch::Entry &entry : *found) {
-        entries.push_back(SortEntry { entry.path, Paths::lastSegment(entry.path), entry.kind == TreeSearch::EntryKind::folder });
+        entries.push_back(
+            SortEntry { entry.path, Paths::lastSegment(entry.path), entry.kind == TreeSearch::EntryKind::folder });
     }
     sortAndHide(entries, showConfigFiles);
     QList<ListedEntry> sorted;

@@ -61,8 +61,8 @@ void NestedFileTree::list(QString query, std::shared_ptr<const TreeSearch::Resul
 {
     const int generation = ++m_generation;
     if (search != nullptr && !query.isEmpty()) {
-        std::optional<QList<FileTreeUtils::ListedEntry>> entries =
-            FileTreeUtils::searchedListing(*search, m_folder, AppConfigService::instance().getShowConfigFiles());
+        std::optional<QList<FileTreeUtils::ListedEntry>> entries
+            = FileTreeUtils::searchedListing(*search, m_folder, AppConfigService::instance().getShowConfigFiles());
         if (entries.has_value()) {
             m_listing = true;
             TreeFillQueue::instance().enqueue(
@@ -150,8 +150,14 @@ void NestedFileTree::_showMessage(const QString &text, bool isError)
         m_message->setContentsMargins(8, 4, 8, 4);
     }
     m_message->setText(text);
-    m_message->setStyleSheet(
-        isError ? QStringLiteral("color: #F44336;") : QStringLiteral("color: grey; font-style: italic;"));
+    // Palette and font rather than a style sheet: a search can show thousands of these, and
+    // every style sheet is parsed and applied on its own.
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText, isError ? QColor(0xF4, 0x43, 0x36) : QColor(Qt::gray));
+    m_message->setPalette(palette);
+    QFont font = m_message->font();
+    font.setItalic(!isError);
+    m_message->setFont(font);
     m_message->show();
     placeColumn();
 }
