@@ -49,6 +49,17 @@ ThemeData AppTheme::build(const ThemeModel &model, Brightness brightness, const 
 {
     ThemeData data = _createBaseThemeData(model, brightness);
     data.customColorsExtension = createCustomColors(model);
+    data.inks = ThemeInks(model);
+    const QColor container = QColor::fromRgba(model.containerColor);
+    const QColor settings = QColor::fromRgba(model.containerColor2);
+    data.surfaces = { QColor::fromRgba(model.background), container, settings,
+        composite(QColor::fromRgba(model.containerColor1), container),
+        composite(QColor::fromRgba(model.containerColor1), settings) };
+    // Icons sit on every surface: where the theme's icon colour fades into one of them, the
+    // theme colour nearest to it that shows on all of them is drawn instead.
+    const QColor icons = readableOn(data, data.iconColor, markContrast);
+    data.iconColor = icons;
+    data.customColorsExtension->iconColor = icons;
     _addBackgroundImage(data, model, backgroundImageFile);
     // Built last: both depend on whether the page background became transparent.
     data.palette = createPalette(data, model);
@@ -133,13 +144,14 @@ QPalette AppTheme::createPalette(const ThemeData &data, const ThemeModel &model)
     palette.setColor(QPalette::AlternateBase, custom.containerColor1);
     palette.setColor(QPalette::ToolTipBase, data.colorScheme.surface);
     palette.setColor(QPalette::ToolTipText, data.textPrimary);
-    palette.setColor(QPalette::PlaceholderText, data.textSecondary);
+    palette.setColor(QPalette::PlaceholderText, readableOn(data, data.textSecondary, textContrast));
     palette.setColor(QPalette::Text, data.textPrimary);
     palette.setColor(QPalette::Button, buttonColour);
     palette.setColor(QPalette::ButtonText, data.filledButton.foreground);
     palette.setColor(QPalette::BrightText, contrast);
     palette.setColor(QPalette::Highlight, data.colorScheme.primary);
-    palette.setColor(QPalette::HighlightedText, data.colorScheme.onPrimary);
+    // Text on the accent (selections, confirming buttons) in whichever theme colour reads best on it.
+    palette.setColor(QPalette::HighlightedText, data.inks.bestOn(data.colorScheme.primary));
     palette.setColor(QPalette::Link, data.colorScheme.primary);
     palette.setColor(QPalette::LinkVisited, data.colorScheme.primary);
     // The bevel roles: styles draw frames, sunken lines and slider grooves with them.
@@ -167,8 +179,14 @@ CustomColors &appliedCustomColors()
 }
 } // namespace
 
+QColor readableOn(const ThemeData &theme, const QColor &preferred, double minimum)
+{
+    return theme.inks.readableOn(preferred, theme.surfaces, minimum);
+}
+
 void setAppliedTheme(const ThemeData &theme)
 {
+    setAppliedInks(theme.inks);
     if (theme.customColorsExtension) {
         appliedCustomColors() = *theme.customColorsExtension;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/CustomColors.h"
+#include "theme/ThemeInks.h"
 
 #include <QColor>
 #include <QPalette>
@@ -91,6 +92,11 @@ struct ThemeData
     QPalette palette;
     QString styleSheet;
 
+    /** The theme's colours that texts and marks are drawn in, to pick the one that reads on a fill. */
+    ThemeInks inks;
+    /** The fills most of the window is drawn on: page, panels, dialogs, the settings. */
+    QList<QColor> surfaces;
+
     std::optional<CustomColors> customColorsExtension;
     std::optional<BackgroundImageExtension> backgroundImage;
 
@@ -98,7 +104,13 @@ struct ThemeData
 };
 
 /**
- * Builds the toolkit themes from a theme record. Keeps no state and reaches no service: the
+ * Builds the toolkit themes from a theme record. Where a colour of the record would be drawn
+ * on a fill it cannot be read on, the theme's own colour that reads there is used instead,
+ * leaving the record itself unchanged: text on the accent (`HighlightedText`) takes the one that
+ * reads best on it; the icon colour, hints and text buttons keep their colour where it reads on
+ * all the window's surfaces and otherwise take the nearest theme colour that does.
+ *
+ * Keeps no state and reaches no service: the
  * caller hands in the theme and, when it names a background picture, the picture's file (the
  * theme store finds it), so a theme change reaches whoever builds the theme next.
  */
@@ -123,6 +135,10 @@ private:
     static void _addBackgroundImage(ThemeData &data, const ThemeModel &model, const QString &backgroundImageFile);
     static QPalette createPalette(const ThemeData &data, const ThemeModel &model);
 };
+
+/** `preferred` when it reaches `minimum` on all the theme's surfaces, else the theme colour
+ *  nearest to it that does (see `ThemeInks::readableOn`). */
+QColor readableOn(const ThemeData &theme, const QColor &preferred, double minimum);
 
 /**
  * Records the theme the window has just applied, so that `customColors()` answers with its

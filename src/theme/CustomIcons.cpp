@@ -63,7 +63,10 @@ const QIcon &CustomIcons::getIcon(const QString &name, const CustomColors &color
     // which is gone by the time function-local statics are torn down.
     static auto *const cache = new std::map<QString, QIcon>();
 
-    const QString key = name + QStringLiteral("_0");
+    // The tint is part of the key: after a theme change the icons are drawn in its colour, so
+    // an icon made for a dark panel does not stay, faint, on a light one. The themes in use are
+    // few, so the cache stays small.
+    const QString key = name + QLatin1Char('_') + colors.iconColor.name(QColor::HexArgb);
     auto found = cache->find(key);
     if (found == cache->end()) {
         found = cache->emplace(key, createIcon(name, colors.iconColor)).first;

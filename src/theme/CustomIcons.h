@@ -9,9 +9,8 @@ struct CustomColors;
 
 /**
  * The file-kind icons drawn in front of file names, rendered from the SVG assets under
- * ":/assets/icons/" in one colour. Each kind is drawn once, with the icon colour current at that
- * moment, and kept for the life of the process: a later theme change does not recolour an icon
- * that has already been drawn.
+ * ":/assets/icons/" in one colour. Each kind is drawn once per icon colour and kept for the life
+ * of the process, so a theme change gives icons in the new theme's colour.
  */
 class CustomIcons
 {
@@ -20,8 +19,8 @@ public:
     static constexpr int kIconSize = 14;
 
     /**
-     * The icon for a kind's shown name ("Markdown", "Code", ...), tinted with `colors.iconColor`
-     * when it is first asked for. The same object is returned for a name every time. A name
+     * The icon for a kind's shown name ("Markdown", "Code", ...), tinted with `colors.iconColor`.
+     * The same object is returned for a name and a colour every time. A name
      * without an asset gives a null icon, so nothing is drawn in its place.
      */
     static const QIcon &getIcon(const QString &name, const CustomColors &colors);

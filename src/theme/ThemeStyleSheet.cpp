@@ -40,8 +40,13 @@ QColor towards(const QColor &from, const QColor &to, double amount)
 QString buttons(const ThemeData &data)
 {
     const ButtonStyle &filled = data.filledButton;
-    const ButtonStyle &text = data.textButton;
-    const ButtonStyle &outlined = data.outlinedButton;
+    // Text and outlined buttons stand on the window's surfaces in the accent colour; where the
+    // accent fades into one of them, the nearest theme colour that reads on all is taken.
+    ButtonStyle text = data.textButton;
+    text.foreground = readableOn(data, text.foreground, textContrast);
+    ButtonStyle outlined = data.outlinedButton;
+    outlined.foreground = readableOn(data, outlined.foreground, textContrast);
+    outlined.outline = readableOn(data, outlined.outline, markContrast);
     const QString shape = QStringLiteral("border-radius: %1px; padding: %2px %3px; font-size: %4px; font-weight: %5;");
     return QStringLiteral(R"(
 QPushButton {
@@ -126,11 +131,12 @@ QToolTip {
 
 QString inputs(const ThemeData &data, const ThemeModel &model)
 {
+    // Line edits take their text colours from the palette: a colour set here would also decide
+    // their placeholder's, as half of it, which fades below what can be read.
     const QColor field = QColor::fromRgba(model.containerColor2);
     return QStringLiteral(R"(
 QLineEdit {
     background-color: %1;
-    color: %2;
     border: 1px solid %3;
     border-radius: 8px;
     padding: 6px 10px;

@@ -88,7 +88,11 @@ private Q_SLOTS:
         QCOMPARE(dark.palette.color(QPalette::Text), argb(0xFFF3EFF3));
         QCOMPARE(dark.palette.color(QPalette::Base), argb(0xFF252525));
         QCOMPARE(dark.palette.color(QPalette::Highlight), argb(0xFF9F9F9F));
-        QCOMPARE(dark.palette.color(QPalette::PlaceholderText), argb(0xFF959595));
+        // The secondary text colour falls just short on the settings' colour (4.27:1): hints take
+        // the theme colour nearest to it that reads on every surface.
+        QCOMPARE(dark.palette.color(QPalette::PlaceholderText), argb(0xFF9F9F9F));
+        // Text on the accent: the theme's background colour reads best there.
+        QCOMPARE(dark.palette.color(QPalette::HighlightedText), argb(0xFF191919));
         QCOMPARE(dark.snackBarBackground, argb(0xFF60648D));
         QCOMPARE(dark.snackBarText, argb(0xFFF3EFF3));
         QCOMPARE(dark.snackBarAction, argb(0xFF9F9F9F));
@@ -183,8 +187,10 @@ private Q_SLOTS:
     {
         const ThemeModel light = BuiltInThemes::light();
         setAppliedTheme(AppTheme::lightTheme(light));
+        // Light's icon colour (#AAAAAA, 2.1:1 on its page) gives way to its accent, the theme colour
+        // nearest to it that shows on every surface.
         const CustomColors expected { argb(0xFFFFFFFF), argb(0xD7FFFFFF), argb(0xFFF2F2F2), argb(0xFFE7E7E7),
-            argb(0xFFAAAAAA), argb(0xFF6F6F6F) };
+            argb(0xFF838383), argb(0xFF6F6F6F) };
         QCOMPARE(customColors(), expected);
 
         // A theme without the extension falls back to the applied theme's colours.

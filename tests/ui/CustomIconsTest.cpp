@@ -74,8 +74,7 @@ class CustomIconsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The cache is process-wide and never cleared, so this is the first test to draw any kind.
-    void firstColourStaysWithEachKind()
+    void eachColourDrawsEachKindOnce()
     {
         const QColor red(220, 30, 40);
         const QColor blue(20, 60, 230);
@@ -87,17 +86,16 @@ private Q_SLOTS:
         QVERIFY(redCode.opaque > 0);
         QCOMPARE(redCode.offColour, 0);
 
-        // After a theme change a kind drawn for the first time takes the new colour ...
-        const QIcon &markdown = CustomIcons::getIcon("Markdown", withIconColor(blue));
-        const Coverage blueMarkdown = coverage(rendered(markdown), blue);
-        QVERIFY(blueMarkdown.opaque > 0);
-        QCOMPARE(blueMarkdown.offColour, 0);
+        // After a theme change the kinds are drawn in the new colour, those drawn before too, so
+        // icons tinted for a dark panel never stay on a light one ...
+        const QIcon &blueCode = CustomIcons::getIcon("Code", withIconColor(blue));
+        QVERIFY(&blueCode != &code);
+        QCOMPARE(coverage(rendered(blueCode), blue).offColour, 0);
+        QVERIFY(coverage(rendered(blueCode), blue).opaque > 0);
 
-        // ... while the kind already drawn keeps its first colour and stays the same object.
-        const QIcon &codeAgain = CustomIcons::getIcon("Code", withIconColor(blue));
-        QCOMPARE(&codeAgain, &code);
-        QCOMPARE(coverage(rendered(codeAgain), red).offColour, 0);
-        QVERIFY(coverage(rendered(codeAgain), blue).offColour > 0);
+        // ... and going back gives the icon drawn before, the same object.
+        QCOMPARE(&CustomIcons::getIcon("Code", withIconColor(red)), &code);
+        QCOMPARE(coverage(rendered(code), red).offColour, 0);
     }
 
     void everyKindHasAnAsset_data()
@@ -136,7 +134,8 @@ private Q_SLOTS:
         const QIcon &icon = CustomIcons::getIcon("NoSuchKind", withIconColor(Qt::black));
         QVERIFY(icon.isNull());
         QVERIFY(icon.pixmap(QSize(14, 14)).isNull());
-        QCOMPARE(&CustomIcons::getIcon("NoSuchKind", withIconColor(Qt::white)), &icon);
+        QCOMPARE(&CustomIcons::getIcon("NoSuchKind", withIconColor(Qt::black)), &icon);
+        QVERIFY(CustomIcons::getIcon("NoSuchKind", withIconColor(Qt::white)).isNull());
     }
 };
 

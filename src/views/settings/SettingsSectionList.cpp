@@ -92,6 +92,13 @@ void SettingsSectionList::paintEvent(QPaintEvent *event)
             const QRect box = visualItemRect(item(row)).adjusted(0, 0, -1, 0);
             if (row == currentRow()) {
                 fills.fillRect(box, customColors().containerColor1);
+                // The fill alone barely differs from the dialog in the built-in themes: a bar in
+                // the accent (or a theme colour that shows where the accent does not) marks it.
+                const QColor bar = appliedInks().readableOn(palette().color(QPalette::Highlight),
+                    { composite(customColors().containerColor1, customColors().containerColor2),
+                        customColors().containerColor2 },
+                    markContrast);
+                fills.fillRect(QRect(box.left(), box.top() + 4, selectionBarWidth, box.height() - 8), bar);
             } else if (viewport()->underMouse() && box.contains(pointer)) {
                 fills.fillRect(box, m_hover);
             }

@@ -16,6 +16,8 @@ class SettingsSectionList : public QListWidget
 public:
     static constexpr int columnWidth = 200;
     static constexpr int rowHeight = 40;
+    /** The accent bar at the start of the selected row. */
+    static constexpr int selectionBarWidth = 4;
 
     SettingsSectionList(const QStringList &titles, QWidget *parent = nullptr);
 

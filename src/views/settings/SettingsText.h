@@ -40,10 +40,21 @@ inline QFont font(const QFont &base, Style style)
     return font;
 }
 
+/**
+ * The secondary text colour where it reads on the settings' fills; otherwise the theme colour
+ * nearest to it that does (in the built-in themes it falls just short on the dialog's colour).
+ */
+inline QColor smallTextColor()
+{
+    const CustomColors colors = customColors();
+    return appliedInks().readableOn(colors.textSecondary,
+        { colors.containerColor2, composite(colors.containerColor1, colors.containerColor2) }, textContrast);
+}
+
 /** Large and medium texts take the theme's primary text colour, small ones its secondary one. */
 inline QColor color(const QWidget *widget, Style style)
 {
-    return style == Style::BodySmall ? customColors().textSecondary : widget->palette().color(QPalette::WindowText);
+    return style == Style::BodySmall ? smallTextColor() : widget->palette().color(QPalette::WindowText);
 }
 
 /**
@@ -74,7 +85,7 @@ protected:
 private:
     void applyColor()
     {
-        const QColor color = m_style == Style::BodySmall ? customColors().textSecondary
+        const QColor color = m_style == Style::BodySmall ? smallTextColor()
                                                          : QApplication::palette(this).color(QPalette::WindowText);
         // Setting the colour sends a palette change of its own; the second round finds it set.
         if (palette().color(QPalette::WindowText) == color && testAttribute(Qt::WA_SetPalette)) {

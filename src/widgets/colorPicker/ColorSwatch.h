@@ -24,6 +24,7 @@ public:
     void setBorderColor(const QColor &color);
     void setRadius(qreal radius);
     void setClickable(bool clickable);
+    bool isClickable() const { return m_clickable; }
 
 Q_SIGNALS:
     void clicked();

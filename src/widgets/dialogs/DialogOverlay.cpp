@@ -83,10 +83,15 @@ void DialogOverlay::applyTheme()
     const QPalette palette = this->palette();
     const QColor text = palette.color(QPalette::WindowText);
     const QColor accent = palette.color(QPalette::Highlight);
+    // "Cancel" is text on the card in the accent colour: a theme colour that reads there when
+    // the accent does not.
+    const QColor cancelText = appliedInks().readableOn(accent, { colors.containerColor }, textContrast);
+    // Line edits take their colours from the palette: a colour set here would also decide their
+    // placeholder's, as half of it, which fades below what can be read.
     m_card->setStyleSheet(
         QStringLiteral("#DialogCard { background-color: %1; border: 1px solid %2; border-radius: 14px; }"
                        "#DialogTitle { color: %3; font-size: 16px; font-weight: 600; }"
-                       "QLineEdit { background-color: %4; color: %3; border: 1px solid %2; border-radius: 8px;"
+                       "QLineEdit { background-color: %4; border: 1px solid %2; border-radius: 8px;"
                        " padding: 7px 10px; font-size: 14px; }"
                        "QLineEdit:focus { border: 1px solid %5; }"
                        "QLineEdit[invalid=\"true\"] { border: 1px solid #F44336; }"
@@ -95,12 +100,12 @@ void DialogOverlay::applyTheme()
                        "QComboBox::drop-down { border: none; width: 22px; }"
                        "#DialogError { color: #F44336; font-size: 12px; padding-left: 4px; }"
                        "QPushButton { border-radius: 8px; padding: 7px 18px; font-size: 14px; font-weight: 500; }"
-                       "#DialogCancel { background-color: transparent; color: %5; border: none; }"
+                       "#DialogCancel { background-color: transparent; color: %9; border: none; }"
                        "#DialogCancel:hover { background-color: %6; }"
                        "#DialogConfirm { background-color: %5; color: %7; border: none; }"
                        "#DialogConfirm:disabled { background-color: %6; color: %8; }")
             .arg(rgba(colors.containerColor), rgba(text, 40), rgba(text), rgba(colors.containerColor2), rgba(accent),
-                rgba(text, 28), rgba(palette.color(QPalette::HighlightedText)), rgba(text, 110)));
+                rgba(text, 28), rgba(palette.color(QPalette::HighlightedText)), rgba(text, 110), rgba(cancelText)));
 }
 
 void DialogOverlay::open(QWidget *focus)

@@ -62,7 +62,7 @@ QColor HoverableContainer::currentFill() const
 void HoverableContainer::paintFill(QPainter &painter) const
 {
     const QColor fill = currentFill();
-    if (fill.alpha() == 0) {
+    if (fill.alpha() == 0 && !m_selected) {
         return;
     }
     painter.save();
@@ -70,6 +70,15 @@ void HoverableContainer::paintFill(QPainter &painter) const
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(shape, fill);
+    if (m_selected) {
+        // The fill barely differs from the panel in the built-in themes: a bar in the accent, or
+        // in a theme colour that shows where the accent does not, marks the open row.
+        const CustomColors colors = customColors();
+        const QColor bar = appliedInks().readableOn(palette().color(QPalette::Highlight),
+            { colors.containerColor, composite(fill, colors.containerColor) }, markContrast);
+        painter.setClipPath(shape);
+        painter.fillRect(QRect(0, 0, selectionBarWidth, height()), bar);
+    }
     painter.restore();
 }
 

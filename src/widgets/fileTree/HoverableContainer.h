@@ -23,6 +23,8 @@ public:
     static constexpr int rowHeight = 26;
     /** Space left and right of a row's content, and between its parts. */
     static constexpr int padding = 8;
+    /** The accent bar at the start of the open row. */
+    static constexpr int selectionBarWidth = 3;
 
     explicit HoverableContainer(QWidget *parent = nullptr);
 

@@ -67,8 +67,15 @@ void ColorRow::setColor(Argb color)
 void ColorRow::applyLook(const ThemePageLook &look)
 {
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(cssColor(look.textPrimary)));
-    m_swatch->setBorderColor(look.divider);
-    m_outlined->setColors(look.textSecondary, look.primary, look.textSecondary);
+    // The row stands in the editor box: half of `containerColor1` over the settings' colour.
+    // The divider colour of the built-in themes fades into it, so edges take a theme colour
+    // that shows there.
+    QColor half = look.containerColor1;
+    half.setAlphaF(half.alphaF() * 0.5f);
+    const QColor box = composite(half, look.containerColor2);
+    m_swatch->setBorderColor(look.inks.readableOn(look.divider, { box }, markContrast));
+    m_outlined->setColors(look.inks.readableOn(look.textSecondary, { box }, markContrast), look.primary,
+        look.inks.readableOn(look.textSecondary, { box }, textContrast));
     m_field->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; color: %1; font-size: 13px; }")
             .arg(cssColor(look.textPrimary)));

@@ -39,9 +39,10 @@ CreateThemeDialog::CreateThemeDialog(QWidget *host, const QStringList &themeName
         field->setColors(look.textSecondary, look.primary, look.textSecondary);
     }
     const QString text = cssColor(look.textPrimary);
+    // No colour here: the field takes its text and placeholder colours from the palette, and a
+    // colour set here would also make the placeholder half of it, too faint to read.
     m_name->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; color: %1; font-size: 14px; }")
-            .arg(text));
+        QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; font-size: 14px; }"));
     // The field draws the frame and the arrow; the drop-down keeps only its text and its list.
     m_base->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0px; color: %1;"
                                          " font-size: 14px; min-width: 0px; }"

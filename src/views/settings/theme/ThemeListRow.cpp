@@ -95,8 +95,6 @@ void ThemeListRow::applyLook(const ThemePageLook &look)
 {
     m_look = look;
     m_inkApplied = false;
-    m_save->setIcon(glyphIcon(QStringLiteral("check"), QColor::fromRgba(ThemePageLook::saveGreen), kIconSize));
-    m_cancel->setIcon(glyphIcon(QStringLiteral("close"), QColor::fromRgba(ThemePageLook::cancelRed), kIconSize));
     showState();
 }
 
@@ -121,6 +119,13 @@ void ThemeListRow::applyInk()
                        " fx: 0.5, fy: 0.5, stop: 0 %1, stop: 0.55 %1, stop: 0.65 transparent, stop: 1 transparent); }")
             .arg(cssColor(text)));
     m_edit->setIcon(glyphIcon(QStringLiteral("edit"), icons, kIconSize));
+    // Green and red where they show on the row; on the accent of the selected row they rarely
+    // do, and the theme colour that reads best there is taken.
+    const QColor fill = m_selected ? m_look.primary : m_look.containerColor2;
+    m_save->setIcon(glyphIcon(QStringLiteral("check"),
+        m_look.inks.readableOn(QColor::fromRgba(ThemePageLook::saveGreen), { fill }, markContrast), kIconSize));
+    m_cancel->setIcon(glyphIcon(QStringLiteral("close"),
+        m_look.inks.readableOn(QColor::fromRgba(ThemePageLook::cancelRed), { fill }, markContrast), kIconSize));
     m_delete->setIcon(glyphIcon(QStringLiteral("delete"), icons, kIconSize));
 }
 

@@ -12,7 +12,9 @@ ThemePageLook ThemePageLook::current()
     const CustomColors custom = AppTheme::createCustomColors(model);
     ThemePageLook look;
     look.primary = data.colorScheme.primary;
-    look.onPrimary = data.colorScheme.onPrimary;
+    // Texts and icons on the accent take the theme colour that reads best on it.
+    look.onPrimary = data.inks.bestOn(data.colorScheme.primary);
+    look.inks = data.inks;
     look.textPrimary = data.textPrimary;
     look.textSecondary = data.textSecondary;
     look.divider = data.dividerColor;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/ThemeInks.h"
+
 #include <QColor>
 #include <QString>
 
@@ -17,6 +19,8 @@ struct ThemePageLook
     QColor containerColor;
     QColor containerColor1;
     QColor containerColor2;
+    /** The theme's colours, to pick one that reads on a fill. */
+    ThemeInks inks;
 
     static constexpr QRgb saveGreen = 0xFF4CAF50;
     static constexpr QRgb cancelRed = 0xFFF44336;

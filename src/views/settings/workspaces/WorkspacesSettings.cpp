@@ -14,6 +14,8 @@
 #include "views/sideRail/SideRailButtonList.h"
 
 #include <QApplication>
+#include "views/settings/SettingsCheckBox.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -88,7 +90,8 @@ QWidget *WorkspacesSettings::buildSwitchCard()
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
-    m_switch = new QCheckBox(card);
+    auto *box = new SettingsCheckBox(card);
+    m_switch = box;
     m_switch->setObjectName(QStringLiteral("ShowConfigFilesSwitch"));
     m_switch->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
@@ -109,6 +112,9 @@ void WorkspacesSettings::applyTheme()
     m_card->setStyleSheet(QStringLiteral("#ShowConfigCard { background-color: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }")
                               .arg(fill.name(QColor::HexArgb), outline.name(QColor::HexArgb)));
+    if (auto *box = qobject_cast<SettingsCheckBox *>(m_switch)) {
+        box->setSurround(composite(fill, customColors().containerColor2));
+    }
     styleWorkspaceTable(m_table);
     m_appliedColors = themeColors();
 }

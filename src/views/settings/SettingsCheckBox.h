@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCheckBox>
+
+namespace quillbay {
+
+/**
+ * A check box that draws its box in the theme: an outline in a theme colour that shows on the
+ * fill around it when unchecked, filled with the accent and a check mark that reads on it when
+ * checked. The platform style draws the unchecked box in colours taken from the window, which
+ * vanish on the settings' cards in the built-in themes.
+ */
+class SettingsCheckBox : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    using QCheckBox::QCheckBox;
+
+    /** The colour around the box, which its outline must stand out from. */
+    void setSurround(const QColor &surround);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_surround;
+};
+
+} // namespace quillbay
