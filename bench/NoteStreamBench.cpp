@@ -6,8 +6,9 @@
 // BM_OpenUntilLastNotesShown opens streams of other shapes until their last notes are painted:
 // 3,000 short notes, and 8,207 notes of 1,000 characters each (8.4 MB, the size that once took
 // 38 s) and the largest stream a note stream may be (MaxNoteStreamBytes); BM_ScrollLongNotes
-// pages through the long one from the top; BM_ReadLargestStream and BM_WriteLargestStream decode
-// and encode the largest. Run with scripts/bench or directly.
+// pages through the long one from the top and BM_NewWidthLongNotes gives it a new width;
+// BM_ReadLargestStream and BM_WriteLargestStream decode and encode the largest. Run with
+// scripts/bench or directly.
 
 #include "common/BenchSupport.h"
 #include "common/WidgetBench.h"
@@ -293,6 +294,19 @@ void BM_NewWidth(benchmark::State &state)
     }
 }
 BENCHMARK(BM_NewWidth)->Unit(benchmark::kMillisecond);
+
+/** A new width for the long stream, as while the board panel slides open beside it. */
+void BM_NewWidthLongNotes(benchmark::State &state)
+{
+    auto editor = openEditor(longStreamFile());
+    int width = 900;
+    for (auto _ : state) {
+        width = width == 900 ? 760 : 900;
+        editor->resize(width, 700);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_NewWidthLongNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

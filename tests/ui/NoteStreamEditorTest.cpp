@@ -722,6 +722,15 @@ private Q_SLOTS:
         }
         QCOMPARE(bar->value(), 0);
         QCOMPARE(list->cardAt(0)->y(), 0);
+
+        // A note added from the top scrolls past rows measured on the way and ends at the end.
+        addNote(*editor, "after all the others");
+        QTRY_VERIFY(list->isAnimating());
+        QTRY_VERIFY(!list->isAnimating());
+        QCOMPARE(bar->value(), bar->maximum());
+        NoteItem *added = list->cardAt(400);
+        QVERIFY(added && added->isVisible());
+        QCOMPARE(added->geometry().bottom() + 1 + NoteListView::cardSpacing, list->viewport()->height());
     }
 
     // The wheel scrolls the cards under a pointer that does not move: the end buttons go with the
