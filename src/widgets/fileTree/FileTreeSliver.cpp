@@ -64,7 +64,7 @@ void FileTreeSliver::setRoot(QString folder, QString query)
     const bool otherQuery = query != m_query;
     const bool typed = std::abs(query.size() - m_query.size()) == 1;
     m_query = std::move(query);
-    if (!otherFolder && otherQuery && typed && !m_query.isEmpty()) {
+    if (!otherFolder && otherQuery && typed && !m_query.isEmpty() && !m_folder.isEmpty()) {
         ++m_generation; // what is on its way for an earlier key is not shown
         m_searching = true;
         _walkFor(true);
