@@ -11,6 +11,7 @@
 #include "common/WidgetBench.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
+#include "services/files/TreeSearch.h"
 #include "widgets/fileTree/FileTreeSliver.h"
 #include "widgets/fileTree/FileTreeUtils.h"
 #include "widgets/fileTree/FolderTreeItem.h"
@@ -146,6 +147,22 @@ void BM_RecursiveFilterWholeTree(benchmark::State &state)
     state.counters["find_ms"] = runFind(workspace().root, query).wallMs;
 }
 BENCHMARK(BM_RecursiveFilterWholeTree)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The search's own walk of the whole tree, on several threads; "cpu_ms" is per walk.
+void BM_SearchWalkWholeTree(benchmark::State &state)
+{
+    const QString query = QStringLiteral("nomatch");
+    const TreeSearch::Cancel cancel;
+    const double cpuBefore = processCpuMilliseconds();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TreeSearch::search(workspace().root, query, cancel));
+    }
+    state.counters["cpu_ms"] = (processCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
+    const FindCost find = runFind(workspace().root, query);
+    state.counters["find_ms"] = find.wallMs;
+    state.counters["find_cpu_ms"] = find.cpuMs;
+}
+BENCHMARK(BM_SearchWalkWholeTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whether the root list, or a list below it, is still searching, listing or filling its rows.
 bool isBusy(FileTreeSliver &tree)

@@ -111,6 +111,7 @@ private Q_SLOTS:
         makeTree(dir.path(), { "a/x.md" });
         QVERIFY(QFile::link(dir.path(), dir.path() + "/a/up"));
         QCOMPARE(describe(searched(dir.path(), "x")), (QStringList { ". > a: folder", "a > x.md: file" }));
+        QCOMPARE(describe(searched(dir.path(), "up")), (QStringList { ". > a: folder", "a > up: folder", "a/up >" }));
     }
 
     // Typing on narrows the result of the shorter query: the same as walking again.

@@ -210,7 +210,12 @@ private:
     {
         if (subfolder.throughLink
             && std::find(m_ancestors.begin(), m_ancestors.end(), subfolder.id) != m_ancestors.end()) {
-            return false; // a link back up: its contents are being read already
+            // A link back up: its contents are being read already. Kept by its name, it shows as
+            // empty rather than sending its list down the loop.
+            if (subfolder.nameMatches) {
+                m_kept.insert(subPath, {});
+            }
+            return false;
         }
         const int fd = ::openat(parentFd, subfolder.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace quillbay {
 
 namespace {
@@ -60,19 +62,14 @@ void FileTreeSliver::setRoot(QString folder, QString query)
     }
     // The same folder and query again is a reload: the disk is read again.
     const bool otherQuery = query != m_query;
+    const bool typed = std::abs(query.size() - m_query.size()) == 1;
     m_query = std::move(query);
-    if (!otherFolder && otherQuery && !m_query.isEmpty()) {
-        const bool typing = m_lastQueryChange.isValid() && m_lastQueryChange.elapsed() < typingPauseMilliseconds;
-        m_lastQueryChange.start();
-        if (typing) {
-            ++m_generation; // what is on its way for an earlier key is not shown
-            m_searching = true;
-            _walkFor(true);
-            m_typingPause->start();
-            return;
-        }
-    } else if (otherQuery) {
-        m_lastQueryChange.start();
+    if (!otherFolder && otherQuery && typed && !m_query.isEmpty() && !m_folder.isEmpty()) {
+        ++m_generation; // what is on its way for an earlier key is not shown
+        m_searching = true;
+        _walkFor(true);
+        m_typingPause->start();
+        return;
     }
     m_typingPause->stop();
     _refresh(!otherFolder && otherQuery);

@@ -53,9 +53,9 @@ public:
     /** How long a search's result may stand in for reading the disk again while typing on. */
     static constexpr int reuseMilliseconds = 5000;
     /**
-     * Query changes closer together than this are typing: the walk starts at once, but the rows
-     * wait until the typing pauses this long, instead of being built for every key. A first key
-     * or a pasted query is shown as soon as its walk is done.
+     * A query that changed by one character was typed: its walk starts at once, but the rows
+     * wait until the typing has paused this long, instead of being built for every key (the
+     * first key alone can keep thousands of rows). A pasted or cleared query shows at once.
      */
     static constexpr int typingPauseMilliseconds = 150;
 
@@ -88,7 +88,6 @@ private:
     std::shared_ptr<const TreeSearch::Result> m_lastSearch;
     QElapsedTimer m_lastSearchAge;
     QLabel *m_noMatches = nullptr; // made on the first search that keeps nothing
-    QElapsedTimer m_lastQueryChange;
     QTimer *m_typingPause = nullptr;
 };
 
