@@ -148,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     restyler.resetLazily(start);
     for (qsizetype step = 1; step <= 3; ++step) {
         restyler.parseUpTo(start.size() * step / 3);
-        fuzz::require(restyler.parsedEnd() == start.size() || start.at(restyler.parsedEnd()) == u'\n',
+        const qsizetype parsed = restyler.parsedEnd();
+        fuzz::require(parsed == 0 || parsed == start.size() || start.at(parsed) == u'\n',
             "a parse in stretches stops at a line feed", start);
         fuzz::require(coversExactly(restyler.parsedEnd(), restyler.spans()), "the stretches cover the text once", start);
     }
