@@ -195,6 +195,5 @@ BENCHMARK(BM_TypeALetterInTheMiddle)->Arg(1)->Arg(10)->Unit(benchmark::kMillisec
 int main(int argc, char **argv)
 {
     return bench::runBenchmarks(
-        argc, argv, [](const QString &documents) { documentsFolder() = documents; },
-        bench::offscreenWidgetApplication);
+        argc, argv, [](const QString &documents) { documentsFolder() = documents; }, bench::offscreenWidgetApplication);
 }
