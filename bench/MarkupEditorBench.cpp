@@ -1,6 +1,7 @@
 // The inline-markup editor itself on Markdown notes of 1, 4 and 10 MB: opening a note until its
 // first screen is painted (all of it in the click), and until the whole note is styled and laid
-// out; typing a letter into the middle of a fully styled note. All in real time.
+// out; typing a letter into the middle of a fully styled note; switching to the preview and back.
+// All in real time.
 // "longest_stall_ms" is the longest time the event loop was kept from running after the first
 // screen, while the rest of the note came (or while the letters were typed): how long the window
 // could not react to input. MarkupRestyleBench measures the parser alone.
@@ -186,15 +187,27 @@ void BM_TypeALetterInTheMiddle(benchmark::State &state)
     }
 }
 
+void BM_SwitchToPreviewAndBack(benchmark::State &state)
+{
+    auto editor = openNote(noteFile(int(state.range(0))));
+    waitUntilFullyStyled(editor.get());
+    for (auto _ : state) {
+        editor->_togglePreviewMode();
+        paintFirstScreen(editor.get());
+        editor->_togglePreviewMode();
+        paintFirstScreen(editor.get());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenToFirstScreen)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenToFullyStyled)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TypeALetterInTheMiddle)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SwitchToPreviewAndBack)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
     return bench::runBenchmarks(
-        argc, argv, [](const QString &documents) { documentsFolder() = documents; },
-        bench::offscreenWidgetApplication);
+        argc, argv, [](const QString &documents) { documentsFolder() = documents; }, bench::offscreenWidgetApplication);
 }

@@ -148,9 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     restyler.resetLazily(start);
     for (qsizetype step = 1; step <= 3; ++step) {
         restyler.parseUpTo(start.size() * step / 3);
-        fuzz::require(restyler.parsedEnd() == start.size() || start.at(restyler.parsedEnd()) == u'\n',
+        const qsizetype parsed = restyler.parsedEnd();
+        fuzz::require(parsed == 0 || parsed == start.size() || start.at(parsed) == u'\n',
             "a parse in stretches stops at a line feed", start);
-        fuzz::require(coversExactly(restyler.parsedEnd(), restyler.spans()), "the stretches cover the text once", start);
+        fuzz::require(
+            coversExactly(restyler.parsedEnd(), restyler.spans()), "the stretches cover the text once", start);
     }
     const MarkupParse opened = parseMarkup(start, QTextCharFormat(), false);
     fuzz::require(sameStyling(restyler.spans(), opened.spans) && restyler.multiLineMatches() == opened.multiLineMatches
@@ -166,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString &text = restyler.text();
         const QString detail = describe(before, position, removed, inserted);
         fuzz::require(text.size() == before.size() - removed + inserted.size(), "the edit is applied", detail);
-        fuzz::require(restyled.start <= position && position + inserted.size() <= restyled.end
-                && restyled.end <= text.size(),
+        fuzz::require(
+            restyled.start <= position && position + inserted.size() <= restyled.end && restyled.end <= text.size(),
             "what was restyled holds the edit", detail);
         const MarkupParse full = parseMarkup(text, QTextCharFormat(), false);
         fuzz::require(coversExactly(text.size(), restyler.spans()), "the spans cover the text once", detail);

@@ -361,8 +361,7 @@ private Q_SLOTS:
         QTest::newRow("stopping equals sign removed") << QStringLiteral("==a\nb=c==") << 5 << 1 << QString();
         QTest::newRow("stopping equals sign made a closer")
             << QStringLiteral("==a\nb=c\nd") << 6 << 0 << QStringLiteral("=");
-        QTest::newRow("stopper two lines down removed")
-            << QStringLiteral("x ==a\nb\nc=d==\ne") << 9 << 1 << QString();
+        QTest::newRow("stopper two lines down removed") << QStringLiteral("x ==a\nb\nc=d==\ne") << 9 << 1 << QString();
         QTest::newRow("stopper replaced") << QStringLiteral("==a\nb=c==") << 5 << 1 << QStringLiteral("x");
     }
 

@@ -597,8 +597,8 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("ab") + content;
         QCOMPARE(w.editor->controller()->text(), expected);
         QCOMPARE(text->document()->characterCount() - 1, expected.size());
-        QCOMPARE(text->document()->findBlockByNumber(1000).blockFormat().lineHeight(),
-            qreal(MEditableText::kLineHeight));
+        QCOMPARE(
+            text->document()->findBlockByNumber(1000).blockFormat().lineHeight(), qreal(MEditableText::kLineHeight));
         const QTextBlock lastHeading = text->document()->lastBlock().previous().previous();
         QVERIFY(lastHeading.text().startsWith(QStringLiteral("# Part ")));
         QCOMPARE(drawnFormat(lastHeading, 2).fontWeight(), 700);

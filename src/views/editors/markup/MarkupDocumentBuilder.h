@@ -28,8 +28,8 @@ class MarkupDocumentBuilder
 {
 public:
     /** Empties `document` (taking its undo history away) and starts building into it. */
-    MarkupDocumentBuilder(QTextDocument *document, const MTextEditingController *controller, int lineHeight,
-        int topSpace);
+    MarkupDocumentBuilder(
+        QTextDocument *document, const MTextEditingController *controller, int lineHeight, int topSpace);
 
     /** Adds the text up to the line feed at or after `position`, or up to the end. */
     void buildUpTo(qsizetype position);

@@ -66,6 +66,9 @@ void MarkupLayoutDriver::slice()
             return;
         }
     }
+    // The held-back steps are what would have told the view that the laid-out part grew; the
+    // view asks the layout for its size itself, whatever size the signal carries.
+    Q_EMIT m_layout->documentSizeChanged(QSizeF());
 }
 
 bool MarkupLayoutDriver::eventFilter(QObject *watched, QEvent *event)
