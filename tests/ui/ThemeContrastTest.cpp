@@ -22,6 +22,7 @@
 #include "views/sideRail/BottomButtonList.h"
 #include "views/sideRail/GlyphButton.h"
 #include "views/sideRail/SideRail.h"
+#include "views/sideRail/WorkspaceDialogs.h"
 #include "views/sideRail/SideRailButtonList.h"
 #include "views/sideRail/WorkspaceButton.h"
 #include "widgets/colorPicker/ColorSwatch.h"
@@ -264,6 +265,14 @@ class ThemeContrastTest : public QObject
                         describe(push) + QStringLiteral(" \"%1\"").arg(push->text()));
                 }
             } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+                if (!check->text().isEmpty()) {
+                    QStyleOptionButton option;
+                    option.initFrom(check);
+                    const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+                    checkText(shot, check,
+                        textBox(check->fontMetrics(), contents, Qt::AlignLeft | Qt::AlignVCenter, check->text()),
+                        describe(check) + QStringLiteral(" \"%1\"").arg(check->text()));
+                }
                 QStyleOptionButton option;
                 option.initFrom(check);
                 const QRect indicator = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
@@ -522,6 +531,13 @@ class ThemeContrastTest : public QObject
         FileSystemDialog *file = FileSystemDialog::show(m_window.get(), options);
         QTest::keyClicks(file->findChild<QLineEdit *>(), "todo");
         checkOverlay("the file dialog");
+        DeleteWorkspaceDialog::show(m_window.get());
+        checkOverlay("the rail's delete question");
+        NewWorkspaceDialog *workspace = NewWorkspaceDialog::show(m_window.get());
+        QTest::keyClicks(workspace->findChild<QLineEdit *>(), "Travel");
+        checkOverlay("the new workspace dialog");
+        AddWorkspaceDialog::show(m_window.get());
+        checkOverlay("the add workspace choice");
     }
 
     void checkSettings()
