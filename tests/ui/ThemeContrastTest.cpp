@@ -647,19 +647,28 @@ private Q_SLOTS:
     void everythingDrawnReads_data()
     {
         QTest::addColumn<QString>("theme");
-        QTest::newRow("Dark") << "Dark";
-        QTest::newRow("Light") << "Light";
+        QTest::addColumn<QString>("startedIn");
+        QTest::newRow("Dark") << "Dark"
+                              << "Dark";
+        QTest::newRow("Light") << "Light"
+                               << "Light";
+        QTest::newRow("Light, chosen while the window runs") << "Light"
+                                                             << "Dark";
+        QTest::newRow("Dark, chosen while the window runs") << "Dark"
+                                                            << "Light";
     }
     void everythingDrawnReads()
     {
         QFETCH(QString, theme);
+        QFETCH(QString, startedIn);
         m_theme = theme;
         m_failures.clear();
         m_findings.clear();
-        // Started in the theme: icons take their tint from the theme current when first drawn.
         m_window.reset();
-        themes().setCurrentTheme(themes().loadTheme(theme));
+        themes().setCurrentTheme(themes().loadTheme(startedIn));
         openWindow();
+        // What was drawn before the switch must follow it too.
+        themes().setCurrentTheme(themes().loadTheme(theme));
         QCOMPARE(m_window->theme().name, theme);
 
         checkRailTreeMenusAndDialogs();
