@@ -22,6 +22,7 @@
 #include "views/sideRail/BottomButtonList.h"
 #include "views/sideRail/GlyphButton.h"
 #include "views/sideRail/SideRail.h"
+#include "views/sideRail/WorkspaceDialogs.h"
 #include "views/sideRail/SideRailButtonList.h"
 #include "views/sideRail/WorkspaceButton.h"
 #include "widgets/colorPicker/ColorSwatch.h"
@@ -264,6 +265,14 @@ class ThemeContrastTest : public QObject
                         describe(push) + QStringLiteral(" \"%1\"").arg(push->text()));
                 }
             } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+                if (!check->text().isEmpty()) {
+                    QStyleOptionButton option;
+                    option.initFrom(check);
+                    const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+                    checkText(shot, check,
+                        textBox(check->fontMetrics(), contents, Qt::AlignLeft | Qt::AlignVCenter, check->text()),
+                        describe(check) + QStringLiteral(" \"%1\"").arg(check->text()));
+                }
                 QStyleOptionButton option;
                 option.initFrom(check);
                 const QRect indicator = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
@@ -522,6 +531,13 @@ class ThemeContrastTest : public QObject
         FileSystemDialog *file = FileSystemDialog::show(m_window.get(), options);
         QTest::keyClicks(file->findChild<QLineEdit *>(), "todo");
         checkOverlay("the file dialog");
+        DeleteWorkspaceDialog::show(m_window.get());
+        checkOverlay("the rail's delete question");
+        NewWorkspaceDialog *workspace = NewWorkspaceDialog::show(m_window.get());
+        QTest::keyClicks(workspace->findChild<QLineEdit *>(), "Travel");
+        checkOverlay("the new workspace dialog");
+        AddWorkspaceDialog::show(m_window.get());
+        checkOverlay("the add workspace choice");
     }
 
     void checkSettings()
@@ -631,19 +647,28 @@ private Q_SLOTS:
     void everythingDrawnReads_data()
     {
         QTest::addColumn<QString>("theme");
-        QTest::newRow("Dark") << "Dark";
-        QTest::newRow("Light") << "Light";
+        QTest::addColumn<QString>("startedIn");
+        QTest::newRow("Dark") << "Dark"
+                              << "Dark";
+        QTest::newRow("Light") << "Light"
+                               << "Light";
+        QTest::newRow("Light, chosen while the window runs") << "Light"
+                                                             << "Dark";
+        QTest::newRow("Dark, chosen while the window runs") << "Dark"
+                                                            << "Light";
     }
     void everythingDrawnReads()
     {
         QFETCH(QString, theme);
+        QFETCH(QString, startedIn);
         m_theme = theme;
         m_failures.clear();
         m_findings.clear();
-        // Started in the theme: icons take their tint from the theme current when first drawn.
         m_window.reset();
-        themes().setCurrentTheme(themes().loadTheme(theme));
+        themes().setCurrentTheme(themes().loadTheme(startedIn));
         openWindow();
+        // What was drawn before the switch must follow it too.
+        themes().setCurrentTheme(themes().loadTheme(theme));
         QCOMPARE(m_window->theme().name, theme);
 
         checkRailTreeMenusAndDialogs();

@@ -2,6 +2,7 @@
 
 #include "theme/AppTheme.h"
 #include "views/sideRail/GlyphButton.h"
+#include "widgets/common/ThemedCheckBox.h"
 #include "widgets/dialogs/DialogResult.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ DeleteWorkspaceDialog::DeleteWorkspaceDialog(QWidget *host)
     card()->setMinimumWidth(420);
     auto *question = new QLabel(QStringLiteral("Do you want to remove this workspace from the list?"), card());
     question->setWordWrap(true);
-    m_alsoDelete = new QCheckBox(QStringLiteral("Also delete the folder and its contents"), card());
+    m_alsoDelete = new ThemedCheckBox(QStringLiteral("Also delete the folder and its contents"), card());
     m_alsoDelete->setCursor(Qt::PointingHandCursor);
     contentLayout()->addWidget(question);
     contentLayout()->addSpacing(16);

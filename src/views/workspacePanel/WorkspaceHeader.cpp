@@ -4,6 +4,7 @@
 #include "theme/CustomColors.h"
 #include "widgets/fileTree/TreeGlyphs.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -70,13 +71,27 @@ WorkspaceHeader::WorkspaceHeader(QWidget *parent)
 
 void WorkspaceHeader::setState(const QString &name, bool isLoaded, bool isSearchVisible)
 {
-    const QColor iconColor = customColors().iconColor;
     m_name->setText(name);
     m_toolbar->setVisible(isLoaded);
+    m_searchVisible = isSearchVisible;
+    applyIcons();
+}
+
+void WorkspaceHeader::applyIcons()
+{
+    const QColor iconColor = customColors().iconColor;
     m_copy->setIcon(TreeGlyphs::icon(TreeGlyphs::Glyph::folderCopy, iconColor));
     m_search->setIcon(
-        TreeGlyphs::icon(isSearchVisible ? TreeGlyphs::Glyph::searchOff : TreeGlyphs::Glyph::search, iconColor));
+        TreeGlyphs::icon(m_searchVisible ? TreeGlyphs::Glyph::searchOff : TreeGlyphs::Glyph::search, iconColor));
     m_add->setIcon(TreeGlyphs::icon(TreeGlyphs::Glyph::plus, iconColor));
+}
+
+void WorkspaceHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyIcons();
+    }
 }
 
 } // namespace quillbay

@@ -35,7 +35,14 @@ Q_SIGNALS:
     /** The plus button was pressed; `windowPoint` is its centre in window coordinates. */
     void addMenuRequested(QPoint windowPoint);
 
+protected:
+    /** A theme change installs a new palette: the icons are drawn again in its colours. */
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyIcons();
+
+    bool m_searchVisible = false;
     QLabel *m_name = nullptr;
     QWidget *m_toolbar = nullptr;
     QToolButton *m_copy = nullptr;

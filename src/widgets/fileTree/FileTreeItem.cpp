@@ -65,7 +65,8 @@ void FileTreeItem::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintFill(painter);
-    paintIcon(painter, m_icon, padding, CustomIcons::kIconSize);
+    // Asked for at each paint: after a theme change the icon comes in the new theme's colour.
+    paintIcon(painter, iconFor(m_file), padding, CustomIcons::kIconSize);
     paintName(painter, m_name, padding * 2 + CustomIcons::kIconSize, width() - padding);
 }
 

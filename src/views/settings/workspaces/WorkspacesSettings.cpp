@@ -14,7 +14,7 @@
 #include "views/sideRail/SideRailButtonList.h"
 
 #include <QApplication>
-#include "views/settings/SettingsCheckBox.h"
+#include "widgets/common/ThemedCheckBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -90,7 +90,7 @@ QWidget *WorkspacesSettings::buildSwitchCard()
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
-    auto *box = new SettingsCheckBox(card);
+    auto *box = new ThemedCheckBox(card);
     m_switch = box;
     m_switch->setObjectName(QStringLiteral("ShowConfigFilesSwitch"));
     m_switch->setCursor(Qt::PointingHandCursor);
@@ -112,7 +112,7 @@ void WorkspacesSettings::applyTheme()
     m_card->setStyleSheet(QStringLiteral("#ShowConfigCard { background-color: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }")
                               .arg(fill.name(QColor::HexArgb), outline.name(QColor::HexArgb)));
-    if (auto *box = qobject_cast<SettingsCheckBox *>(m_switch)) {
+    if (auto *box = qobject_cast<ThemedCheckBox *>(m_switch)) {
         box->setSurround(composite(fill, customColors().containerColor2));
     }
     styleWorkspaceTable(m_table);

@@ -1,4 +1,4 @@
-#include "views/settings/SettingsCheckBox.h"
+#include "widgets/common/ThemedCheckBox.h"
 
 #include "theme/AppTheme.h"
 
@@ -8,18 +8,18 @@
 
 namespace quillbay {
 
-void SettingsCheckBox::setSurround(const QColor &surround)
+void ThemedCheckBox::setSurround(const QColor &surround)
 {
     m_surround = surround;
     update();
 }
 
-void SettingsCheckBox::paintEvent(QPaintEvent *)
+void ThemedCheckBox::paintEvent(QPaintEvent *)
 {
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-    const QColor surround = m_surround.isValid() ? m_surround : palette().color(QPalette::Window);
+    const QColor surround = m_surround.isValid() ? m_surround : palette().color(QPalette::Base);
     const ThemeInks &inks = appliedInks();
     const QColor accent = inks.readableOn(palette().color(QPalette::Highlight), { surround }, markContrast);
     const QColor outline = inks.readableOn(customColors().textSecondary, { surround }, markContrast);
