@@ -10,6 +10,7 @@
 #include "services/ThemeService.h"
 #include "theme/CustomIcons.h"
 #include "theme/ThemeInks.h"
+#include "views/contentPanel/ContentPanel.h"
 #include "views/settings/SettingsSectionList.h"
 #include "views/settings/SettingsResizeHandle.h"
 #include "views/settings/SettingsTabBar.h"
@@ -292,6 +293,9 @@ class ThemeContrastTest : public QObject
                     const QSize size = tool->iconSize();
                     checkMark(shot, tool, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, tool->rect()),
                         describe(tool) + QStringLiteral(" icon"));
+                } else if (tool->icon().isNull() && !tool->text().isEmpty()) {
+                    checkText(shot, tool, textBox(tool->fontMetrics(), tool->rect(), Qt::AlignCenter, tool->text()),
+                        describe(tool) + QStringLiteral(" \"%1\"").arg(tool->text()));
                 }
             } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
                 const QString shown = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
@@ -496,6 +500,16 @@ class ThemeContrastTest : public QObject
         checkSelection(window, shot(), open, QStringLiteral("open file row"));
         QTest::mouseClick(treeRow("budget"), Qt::LeftButton);
         QTRY_VERIFY(treeRow("budget")->isSelected());
+        // Each editor's header, toolbar and status line, drawn on the content panel.
+        for (const QString name : { "plan", "script", "ideas", "draft" }) {
+            QVERIFY2(treeRow(name), qPrintable(name));
+            QTest::mouseClick(treeRow(name), Qt::LeftButton);
+            QTRY_VERIFY(treeRow(name)->isSelected());
+            settle();
+            checkWidgets(shot(), m_window->findChild<ContentPanel *>());
+        }
+        QTest::mouseClick(treeRow("budget"), Qt::LeftButton);
+        QTRY_VERIFY(treeRow("budget")->isSelected());
 
         QMenu *menu = ContextMenu::show(m_window.get(), QPoint(300, 200),
             { ContextMenuItem("New File"), ContextMenuItem("New Folder"), ContextMenuDivider(),
@@ -634,8 +648,9 @@ private Q_SLOTS:
     {
         const QString workspace = Paths::join(m_documents.workspacesFolder(), "Research notes");
         QVERIFY(QDir().mkpath(Paths::join(workspace, "Drafts")));
-        for (const char *name : { "plan.md", "budget.txt", "main.cpp", "ideas.ns" }) {
-            writeTestFile(Paths::join(workspace, QString::fromLatin1(name)), "text");
+        for (const char *name : { "plan.md", "budget.txt", "main.cpp", "ideas.ns", "draft.test", "script.js" }) {
+            writeTestFile(Paths::join(workspace, QString::fromLatin1(name)),
+                QByteArray(name).endsWith(".ns") ? "[{\"text\":\"text\",\"icon\":\"\",\"id\":\"1\"}]" : "text");
         }
         QCoro::waitFor(FileManager::instance().initialize());
         themes().initialize();

@@ -3,6 +3,7 @@
 #include "views/editors/markdown/MarkdownEditor.h"
 
 #include "theme/AppTheme.h"
+#include "theme/ThemeInks.h"
 #include "views/editors/markdown/MarkdownFormatting.h"
 #include "views/editors/markdown/MarkdownPreview.h"
 #include "widgets/common/IconGlyph.h"
@@ -125,6 +126,10 @@ void MarkdownEditor::applyTheme()
     const QPalette colours = palette();
     const QColor text = colours.color(QPalette::WindowText);
     const QColor primary = colours.color(QPalette::Highlight);
+    // The toolbar's letters are drawn in the accent, which is too pale to read on the panel in
+    // some themes; there the theme colour nearest to it that reads takes its place.
+    const QColor panel = composite(colors.containerColor1, colours.color(QPalette::Window));
+    const QColor format = appliedInks().readableOn(primary, { panel }, textContrast);
     const QColor secondary = colors.textSecondary.isValid() ? colors.textSecondary : text;
     // The page is see-through: the content panel beneath is already filled with containerColor1,
     // which is translucent in some themes and would grow denser if painted twice.
@@ -144,7 +149,7 @@ void MarkdownEditor::applyTheme()
         "#MarkdownEditorUnsaved { color: %7; font-size: 13px; font-style: italic; }"
         "#MarkdownEditorNotice { color: %1; background: %8; padding: 8px 16px; }"
         "#MarkdownEditorError { padding: 16px 32px; font-size: 14px; }");
-    setStyleSheet(sheet.arg(css(text), css(colors.buttonBackgroundColor), css(primary), css(withAlpha(primary, 0x1F)),
+    setStyleSheet(sheet.arg(css(text), css(colors.buttonBackgroundColor), css(format), css(withAlpha(primary, 0x1F)),
         css(withAlpha(primary, 0x3D)), css(colours.color(QPalette::Mid)), css(secondary),
         css(withAlpha(QColor::fromRgb(SnackBar::errorColor), 0x40))));
     if (m_saveButton) {
