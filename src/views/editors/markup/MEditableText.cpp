@@ -270,17 +270,6 @@ bool MEditableText::isCursorShown() const
     return hasFocus() && takesEdits() && !textCursor().hasSelection() && m_cursorVisible;
 }
 
-void MEditableText::forceLineHeight(QTextDocument *document)
-{
-    // Blocks made later by typing or pasting take the format of the block they split from.
-    QTextBlockFormat format;
-    format.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
-    addTopSpace(document);
-}
-
 void MEditableText::rebuildEditDocument()
 {
     const QScopedValueRollback guard(m_syncing, true);
@@ -372,8 +361,16 @@ void MEditableText::setEditDocument(QTextDocument *document)
 void MEditableText::rebuildPreviewDocument()
 {
     const QString &text = m_controller->text();
+    // The preview is never edited: no undo history, and the line height set once on the first
+    // line, which every line split from it takes over.
+    m_previewDocument->setUndoRedoEnabled(false);
     m_previewDocument->clear();
     QTextCursor cursor(m_previewDocument);
+    QTextBlockFormat line;
+    line.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(line);
+    addTopSpace(m_previewDocument);
+    cursor.beginEditBlock();
     for (const MarkupSpan &span : m_controller->buildTextSpan(QTextCharFormat(), false)) {
         if (span.isRule) {
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), span.format);
@@ -381,7 +378,7 @@ void MEditableText::rebuildPreviewDocument()
             cursor.insertText(text.mid(span.start, span.length), span.format);
         }
     }
-    forceLineHeight(m_previewDocument);
+    cursor.endEditBlock();
 }
 
 void MEditableText::applyFormats(qsizetype start, qsizetype end)
