@@ -35,7 +35,7 @@ constexpr int kTopSpace = 10;
 
 // A long note is shown with its first characters at once (more than a screen of even short
 // lines), and the rest is built in slices of at most a few milliseconds, one stretch at a time.
-constexpr qsizetype kFirstScreenCharacters = 24 * 1024;
+constexpr qsizetype kFirstScreenCharacters = 12 * 1024;
 constexpr qsizetype kBuildStretch = 8 * 1024;
 constexpr qint64 kBuildSliceNs = 6'000'000;
 
@@ -221,7 +221,7 @@ void MEditableText::showDocument(QTextDocument *document)
     // Qt's own cursor is drawn with no width (a setting of each document's layout): this field
     // draws its own, which blinks on its own clock.
     setCursorWidth(0);
-    if (document->characterCount() > kFirstScreenCharacters) {
+    if (document->characterCount() > 2 * kFirstScreenCharacters) {
         m_layoutDriver.drive(document);
     } else {
         m_layoutDriver.stop();
@@ -278,20 +278,18 @@ void MEditableText::rebuildEditDocument()
         delete m_builder->document();
         m_builder.reset();
     }
-    auto builder = std::make_unique<MarkupDocumentBuilder>(
-        makeDocument(&m_documents, m_font), m_controller, kLineHeight, kTopSpace);
-    builder->buildUpTo(kFirstScreenCharacters);
-    if (builder->isDone()) {
-        builder->finish();
-        setEditDocument(builder->document());
+    MarkupDocumentBuilder firstScreen(makeDocument(&m_documents, m_font), m_controller, kLineHeight, kTopSpace);
+    firstScreen.buildUpTo(kFirstScreenCharacters);
+    if (firstScreen.isDone()) {
+        firstScreen.finish();
+        setEditDocument(firstScreen.document());
         applyInteraction();
         return;
     }
     // The first screen now, in a document of its own; the whole note follows in slices.
-    auto *firstScreen = makeDocument(&m_documents, m_font);
-    MarkupDocumentBuilder(firstScreen, m_controller, kLineHeight, kTopSpace).buildUpTo(kFirstScreenCharacters);
-    m_builder = std::move(builder);
-    setEditDocument(firstScreen);
+    m_builder = std::make_unique<MarkupDocumentBuilder>(
+        makeDocument(&m_documents, m_font), m_controller, kLineHeight, kTopSpace);
+    setEditDocument(firstScreen.document());
     applyInteraction();
     m_buildSlices.start();
 }
