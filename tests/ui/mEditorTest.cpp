@@ -229,6 +229,9 @@ private Q_SLOTS:
         QTextCursor atItem(preview->findBlockByNumber(2));
         atItem.movePosition(QTextCursor::Right);
         QCOMPARE(atItem.charFormat().intProperty(QTextFormat::FontPixelSize), 16);
+        for (QTextBlock block = preview->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeight(), qreal(MEditableText::kLineHeight));
+        }
 
         // Typing changes nothing, no cursor shows, and the toolbar offers only copy and select all.
         QTest::keyClicks(w.text(), "zz");

@@ -35,7 +35,7 @@ constexpr int kTopSpace = 10;
 
 // A long note is shown with its first characters at once (more than a screen of even short
 // lines), and the rest is built in slices of at most a few milliseconds, one stretch at a time.
-constexpr qsizetype kFirstScreenCharacters = 24 * 1024;
+constexpr qsizetype kFirstScreenCharacters = 12 * 1024;
 constexpr qsizetype kBuildStretch = 8 * 1024;
 constexpr qint64 kBuildSliceNs = 6'000'000;
 
@@ -221,7 +221,7 @@ void MEditableText::showDocument(QTextDocument *document)
     // Qt's own cursor is drawn with no width (a setting of each document's layout): this field
     // draws its own, which blinks on its own clock.
     setCursorWidth(0);
-    if (document->characterCount() > kFirstScreenCharacters) {
+    if (document->characterCount() > 2 * kFirstScreenCharacters) {
         m_layoutDriver.drive(document);
     } else {
         m_layoutDriver.stop();
@@ -270,17 +270,6 @@ bool MEditableText::isCursorShown() const
     return hasFocus() && takesEdits() && !textCursor().hasSelection() && m_cursorVisible;
 }
 
-void MEditableText::forceLineHeight(QTextDocument *document)
-{
-    // Blocks made later by typing or pasting take the format of the block they split from.
-    QTextBlockFormat format;
-    format.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
-    addTopSpace(document);
-}
-
 void MEditableText::rebuildEditDocument()
 {
     const QScopedValueRollback guard(m_syncing, true);
@@ -289,20 +278,18 @@ void MEditableText::rebuildEditDocument()
         delete m_builder->document();
         m_builder.reset();
     }
-    auto builder = std::make_unique<MarkupDocumentBuilder>(
-        makeDocument(&m_documents, m_font), m_controller, kLineHeight, kTopSpace);
-    builder->buildUpTo(kFirstScreenCharacters);
-    if (builder->isDone()) {
-        builder->finish();
-        setEditDocument(builder->document());
+    MarkupDocumentBuilder firstScreen(makeDocument(&m_documents, m_font), m_controller, kLineHeight, kTopSpace);
+    firstScreen.buildUpTo(kFirstScreenCharacters);
+    if (firstScreen.isDone()) {
+        firstScreen.finish();
+        setEditDocument(firstScreen.document());
         applyInteraction();
         return;
     }
     // The first screen now, in a document of its own; the whole note follows in slices.
-    auto *firstScreen = makeDocument(&m_documents, m_font);
-    MarkupDocumentBuilder(firstScreen, m_controller, kLineHeight, kTopSpace).buildUpTo(kFirstScreenCharacters);
-    m_builder = std::move(builder);
-    setEditDocument(firstScreen);
+    m_builder = std::make_unique<MarkupDocumentBuilder>(
+        makeDocument(&m_documents, m_font), m_controller, kLineHeight, kTopSpace);
+    setEditDocument(firstScreen.document());
     applyInteraction();
     m_buildSlices.start();
 }
@@ -372,8 +359,16 @@ void MEditableText::setEditDocument(QTextDocument *document)
 void MEditableText::rebuildPreviewDocument()
 {
     const QString &text = m_controller->text();
+    // The preview is never edited: no undo history, and the line height set once on the first
+    // line, which every line split from it takes over.
+    m_previewDocument->setUndoRedoEnabled(false);
     m_previewDocument->clear();
     QTextCursor cursor(m_previewDocument);
+    QTextBlockFormat line;
+    line.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(line);
+    addTopSpace(m_previewDocument);
+    cursor.beginEditBlock();
     for (const MarkupSpan &span : m_controller->buildTextSpan(QTextCharFormat(), false)) {
         if (span.isRule) {
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), span.format);
@@ -381,7 +376,7 @@ void MEditableText::rebuildPreviewDocument()
             cursor.insertText(text.mid(span.start, span.length), span.format);
         }
     }
-    forceLineHeight(m_previewDocument);
+    cursor.endEditBlock();
 }
 
 void MEditableText::applyFormats(qsizetype start, qsizetype end)

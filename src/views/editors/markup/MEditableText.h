@@ -106,7 +106,6 @@ private:
     void showBuiltDocument();
     void setEditDocument(QTextDocument *document);
     void rebuildPreviewDocument();
-    void forceLineHeight(QTextDocument *document);
     void applyFormats(qsizetype start, qsizetype end);
     void runAfterBuilding(void (QTextEdit::*action)());
     void onContentsChange(int position, int removed, int added);

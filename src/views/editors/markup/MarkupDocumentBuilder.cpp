@@ -33,7 +33,10 @@ void applyMarkupFormats(QTextDocument *document, const QList<MarkupSpan> &spans,
             const qsizetype last = std::min(it->end(), blockEnd);
             ranges.append(QTextLayout::FormatRange { int(first - blockStart), int(last - first), it->format });
         }
-        block.layout()->setFormats(ranges);
+        // A line without styles that had none keeps its layout: most lines of a note are plain.
+        if (!ranges.isEmpty() || !block.layout()->formats().isEmpty()) {
+            block.layout()->setFormats(ranges);
+        }
         to = block.position() + block.length();
         block = block.next();
     }
