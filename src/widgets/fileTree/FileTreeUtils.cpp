@@ -99,13 +99,14 @@ std::optional<QList<ListedEntry>> searchedListing(
     std::vector<SortEntry> entries;
     entries.reserve(static_cast<size_t>(found->size()));
     for (const TreeSearch::Entry &entry : *found) {
-        entries.push_back(SortEntry { entry.path, Paths::lastSegment(entry.path), entry.kind == TreeSearch::EntryKind::folder });
+        entries.push_back(SortEntry { entry.path, Paths::lastSegment(entry.path),
+            entry.kind == TreeSearch::EntryKind::folder, entry.kind == TreeSearch::EntryKind::other });
     }
     sortAndHide(entries, showConfigFiles);
     QList<ListedEntry> sorted;
     sorted.reserve(static_cast<qsizetype>(entries.size()));
     for (SortEntry &entry : entries) {
-        sorted.append(ListedEntry { std::move(entry.path), entry.isFolder });
+        sorted.append(ListedEntry { std::move(entry.path), entry.isFolder, entry.isOther });
     }
     return sorted;
 }
