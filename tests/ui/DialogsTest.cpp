@@ -211,6 +211,10 @@ private Q_SLOTS:
         QTest::newRow("Cancel") << "Cancel" << std::optional<bool>(false);
         QTest::newRow("Escape") << "Escape" << std::optional<bool>(false);
         QTest::newRow("barrier") << "barrier" << std::optional<bool>();
+        // Reached with Tab, a button takes Return or Enter as a click, like a button anywhere else.
+        QTest::newRow("Return on Yes") << "Return:Yes" << std::optional<bool>(true);
+        QTest::newRow("Enter on Yes") << "Enter:Yes" << std::optional<bool>(true);
+        QTest::newRow("Return on Cancel") << "Return:Cancel" << std::optional<bool>(false);
     }
     void boolDialogAnswers()
     {
@@ -228,6 +232,10 @@ private Q_SLOTS:
             clickBarrier(dialog);
         } else if (how == "Escape") {
             QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (how.contains(u':')) {
+            QPushButton *button = buttonLabelled(dialog, how.section(u':', 1));
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, how.startsWith(u"Enter") ? Qt::Key_Enter : Qt::Key_Return);
         } else {
             QTest::mouseClick(buttonLabelled(dialog, how), Qt::LeftButton);
         }

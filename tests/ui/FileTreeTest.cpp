@@ -166,6 +166,33 @@ private Q_SLOTS:
         QCOMPARE(shownRows<OtherEntryItem>(ui.window.get()).size(), 1);
     }
 
+    // What a search finds is shown with the rows a plain listing gives it: a pipe or a broken link
+    // that matches the query is not turned into a file row that opens an editor.
+    void searchShowsPipesAndBrokenLinksAsTheyAre()
+    {
+        const QString root = workspace({ "a.md", "Folder/notes.txt" });
+        QCOMPARE(mkfifo(QFile::encodeName(root + "/pipe.txt").constData(), 0600), 0);
+        QVERIFY(QFile::link(m_documents.path() + "/nowhere/gone.txt", root + "/Folder/broken.txt"));
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        QTest::mouseClick(ui.panel->header()->searchButton(), Qt::LeftButton);
+        QTest::keyClicks(ui.panel->searchField(), ".txt");
+        FileTreeSliver *tree = ui.panel->body()->tree();
+        QTRY_COMPARE(rootNames(tree), (QStringList { "Folder", "pipe.txt" }));
+        QTRY_VERIFY(fileRow(ui.window.get(), root + "/Folder/notes.txt") != nullptr);
+
+        QStringList others;
+        for (OtherEntryItem *row : shownRows<OtherEntryItem>(ui.window.get())) {
+            others.append(row->path());
+            QTest::mouseClick(row, Qt::LeftButton);
+            QCOMPARE(ui.content->openFile(), QString());
+        }
+        others.sort();
+        QCOMPARE(others, (QStringList { root + "/Folder/broken.txt", root + "/pipe.txt" }));
+        QVERIFY(fileRow(ui.window.get(), root + "/pipe.txt") == nullptr);
+        QVERIFY(fileRow(ui.window.get(), root + "/Folder/broken.txt") == nullptr);
+    }
+
     void searchKeepsTheFoldersOnTheWayOpened()
     {
         const QString root = workspace({ "docs/deep/mynotes.ns", "notes/shopping.txt", "readme.md" });

@@ -61,26 +61,31 @@ private Q_SLOTS:
         }
     }
 
-    void invalidUtf8IsShownWithANoticeAndKeptUntilChanged()
+    // Saving would write U+FFFD over the bytes that could not be read (an image opened as this
+    // kind, a file in another encoding): such a file is shown, but never written from here.
+    void invalidUtf8OpensReadOnlyAndIsNeverWritten()
     {
         const QByteArray content("ok \xFF\xFE end", 9);
         const QString path = m_files.fileWith("latin.test", content);
         {
             MarkdownEditor editor(path, nullptr);
             QVERIFY(showActive(editor));
-            QVERIFY(editor.findChild<QLabel *>("MarkdownEditorNotice")->isVisible());
+            auto *notice = editor.findChild<QLabel *>("MarkdownEditorNotice");
+            QVERIFY(notice->isVisible());
+            QVERIFY2(notice->text().contains("never saved"), qPrintable(notice->text()));
             QCOMPARE(editor.text(), QStringLiteral("ok \uFFFD\uFFFD end"));
+            QVERIFY(field(editor)->isReadOnly());
+            QVERIFY(!headerButton(editor, "MarkdownEditorSave")->isEnabled());
+
             clickIntoField(editor);
+            field(editor)->moveCursor(QTextCursor::End);
+            QTest::keyClicks(field(editor), "!");
+            QTest::mouseClick(formatButton(editor, "B"), Qt::LeftButton);
+            QTest::mouseClick(headerButton(editor, "MarkdownEditorSave"), Qt::LeftButton);
+            QCOMPARE(editor.text(), QStringLiteral("ok \uFFFD\uFFFD end"));
+            editor.hide();
         }
         QCOMPARE(readTestFile(path), content);
-
-        MarkdownEditor editor(path, nullptr);
-        QVERIFY(showActive(editor));
-        clickIntoField(editor);
-        field(editor)->moveCursor(QTextCursor::End);
-        QTest::keyClicks(field(editor), "!");
-        editor.hide();
-        QCOMPARE(readTestFile(path), QStringLiteral("ok \uFFFD\uFFFD end!").toUtf8());
     }
 
     void aValidFileShowsNoNotice()

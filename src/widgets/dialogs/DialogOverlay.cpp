@@ -52,7 +52,10 @@ DialogOverlay::DialogOverlay(QWidget *host, const QString &title, const QString 
     m_confirm->setObjectName(QStringLiteral("DialogConfirm"));
     for (QPushButton *button : { m_cancel, m_confirm }) {
         button->setCursor(Qt::PointingHandCursor);
-        button->setAutoDefault(false);
+        // Outside a QDialog a button takes Return and Enter only when it is auto-default; without
+        // it a button reached with Tab ignores them and the barrier swallows the key. There is no
+        // QDialog default-button logic here, so Enter in a field still goes only to the field.
+        button->setAutoDefault(true);
     }
 
     auto *column = new QVBoxLayout(m_card);

@@ -132,14 +132,21 @@ void MarkdownEditor::buildEditor()
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("MarkdownEditorNotice"));
     m_notice->setWordWrap(true);
-    m_notice->setText(QStringLiteral("This file is not valid UTF-8 text. Bytes that could not be read show as %1; "
-                                     "saving writes that character in their place.")
+    m_notice->setText(QStringLiteral("Read-only: this file is not UTF-8 text. Bytes that could not be read show "
+                                     "as %1, and the file is never saved from here.")
                           .arg(QChar(QChar::ReplacementCharacter)));
     m_notice->setVisible(m_hadInvalidBytes);
     layout->addWidget(m_notice);
 
     m_toolbar = static_cast<QScrollArea *>(_buildFormatToolbar());
     layout->addWidget(m_toolbar);
+    // Saving would write U+FFFD over the bytes that could not be read (an image opened as this
+    // kind, a file in another encoding): the text is shown, but nothing can change or write it.
+    if (m_hadInvalidBytes) {
+        m_controller->setReadOnly(true);
+        m_toolbar->setEnabled(false);
+        m_saveButton->setEnabled(false);
+    }
 
     m_divider = new QWidget(this);
     m_divider->setObjectName(QStringLiteral("MarkdownEditorDivider"));
@@ -320,7 +327,7 @@ void MarkdownEditor::_toggleEditMode()
 
 void MarkdownEditor::_insertMarkdown(const QString &prefix, const QString &suffix)
 {
-    if (!m_controller || !m_cursorPlaced) {
+    if (!m_controller || !m_cursorPlaced || m_controller->isReadOnly()) {
         return;
     }
     const QTextCursor current = m_controller->textCursor();
@@ -338,7 +345,7 @@ void MarkdownEditor::_insertMarkdown(const QString &prefix, const QString &suffi
 
 void MarkdownEditor::_saveMarkdownFile()
 {
-    if (!m_controller || m_saving) {
+    if (!m_controller || m_saving || m_hadInvalidBytes) {
         return;
     }
     // One save at a time, so two quick presses cannot finish in the wrong order.
@@ -386,7 +393,7 @@ void MarkdownEditor::hideEvent(QHideEvent *event)
 
 void MarkdownEditor::saveBeforeClosing(bool announceFailure)
 {
-    if (!m_controller) {
+    if (!m_controller || m_hadInvalidBytes) {
         return;
     }
     const QString current = text();
