@@ -1,7 +1,6 @@
 #pragma once
 
 #include "services/files/WorkspacesFolder.h"
-#include "services/files/WriteOrder.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -112,7 +111,6 @@ private:
     FileManager() = default;
 
     WorkspacesFolder m_workspaces;
-    WriteOrder m_writeOrder;
 };
 
 } // namespace quillbay
