@@ -9,6 +9,7 @@
 #include "services/files/FileCopying.h"
 #include "services/files/FileOperations.h"
 #include "services/files/FolderListing.h"
+#include "services/files/WriteOrder.h"
 
 #include <QRegularExpression>
 
@@ -90,13 +91,11 @@ void FileManager::addNewfileWithin(const QString &folder, const QString &name)
 
 QCoro::Task<void> FileManager::saveFile(QString file, QString text)
 {
+    const auto write = [file, text] { FileOperations::writeTextFile(file, text); };
     // The ticket is taken here, on the caller's thread, so it follows the order of the calls.
-    const quint64 ticket = m_writeOrder.take(file);
-    WriteOrder *order = &m_writeOrder;
-    const auto write = [order, file, text, ticket] {
-        order->runInOrder(file, ticket, [&file, &text] { FileOperations::writeTextFile(file, text); });
-    };
-    co_await runInBackground(write);
+    const quint64 ticket = WriteOrder::shared().take(file, write);
+    const auto work = [file, ticket, write] { WriteOrder::shared().runInOrder(file, ticket, write); };
+    co_await runInBackground(work);
     Q_EMIT fileSaved(file);
 }
 
@@ -104,8 +103,8 @@ void FileManager::saveFileNow(const QString &file, const QString &text)
 {
     // Waits for a save of the same file that is being written, and makes the earlier ones that
     // have not started yet give way to this one.
-    m_writeOrder.runInOrder(
-        file, m_writeOrder.take(file), [&file, &text] { FileOperations::writeTextFile(file, text); });
+    const auto write = [file, text] { FileOperations::writeTextFile(file, text); };
+    WriteOrder::shared().runInOrder(file, WriteOrder::shared().take(file, write), write);
     Q_EMIT fileSaved(file);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "services/files/WorkspacesFolder.h"
-#include "services/files/WriteOrder.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -75,7 +74,11 @@ public:
      * closing: the editor that replaces it reads the file at once and must find the text there.
      */
     void saveFileNow(const QString &file, const QString &text);
-    /** Returns the renamed entity's new full path. */
+    /**
+     * Returns the renamed entity's new full path. Saves of it, or of files inside it, that are
+     * asked for and not written yet land first, so none writes the old path afterwards; a move
+     * does the same, and a delete makes them give way (see `FileOperations`).
+     */
     QString renameFileEntity(const QString &entity, const QString &name);
     QString moveFileEntity(const QString &entity, const QString &newPath);
     void deleteFileSynced(const QString &entity, const QString &workspace, const QString &path);
@@ -112,7 +115,6 @@ private:
     FileManager() = default;
 
     WorkspacesFolder m_workspaces;
-    WriteOrder m_writeOrder;
 };
 
 } // namespace quillbay

@@ -324,6 +324,71 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(file), QByteArray("first second text\n"));
     }
 
+    // A save asked for with the button may still wait for its turn when the file, or the folder
+    // holding it, is renamed or deleted. It never writes the old path afterwards: after a rename
+    // the saved text is at the new path and the editor's newer text follows it there; after a
+    // delete nothing comes back.
+    void aSaveStillWaitingNeverWritesTheOldPath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("change");
+        for (const QString name : { "notes.txt", "script.js" }) {
+            for (const QString change : { "file renamed", "folder renamed", "file deleted" }) {
+                QTest::newRow(qPrintable(name + ", " + change)) << name << change;
+            }
+        }
+    }
+
+    void aSaveStillWaitingNeverWritesTheOldPath()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, change);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("changed"), { "other.md" });
+        const QString file = root + QStringLiteral("/inner/") + name;
+        writeTestFile(file, "text\n");
+        QString moved;
+        ContentPanel panel;
+        panel.show();
+        panel.loadContent(file);
+        QWidget *editor = panel.currentEditor();
+        typeInto(editor, QStringLiteral("first "));
+        {
+            HeldPool pool; // the save's write waits for the pool
+            QToolButton *save = nullptr;
+            for (QToolButton *button : editor->findChildren<QToolButton *>()) {
+                if (button->objectName().endsWith(QLatin1String("Save"))) {
+                    save = button;
+                }
+            }
+            QVERIFY(save);
+            QTest::mouseClick(save, Qt::LeftButton);
+            typeInto(editor, QStringLiteral("second "));
+            if (change == "file renamed") {
+                moved = root + QStringLiteral("/inner/renamed") + name.mid(name.indexOf('.'));
+                FileManager::instance().renameFileEntity(file, Paths::lastSegment(moved));
+            } else if (change == "folder renamed") {
+                moved = root + QStringLiteral("/outer/") + name;
+                FileManager::instance().renameFileEntity(root + QStringLiteral("/inner"), QStringLiteral("outer"));
+            } else {
+                FileManager::instance().deleteFileSynced(file, root, file);
+            }
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
+        QVERIFY(!QFileInfo::exists(file));
+        if (!moved.isEmpty()) {
+            QCOMPARE(panel.openFile(), moved);
+            QCOMPARE(readTestFile(moved), QByteArray("first text\n"));
+        }
+
+        panel.loadContent(root + QStringLiteral("/other.md"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QFileInfo::exists(file));
+        if (!moved.isEmpty()) {
+            QCOMPARE(readTestFile(moved), QByteArray("first second text\n"));
+        }
+    }
+
     // The note-stream editor's delayed save may be handed to the file manager and still wait
     // for its write when the editor closes: the close writes the notes before the next editor
     // reads the file.

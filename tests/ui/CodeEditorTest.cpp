@@ -4,6 +4,7 @@
 #include "models/ThemeModel.h"
 #include "services/formatting/CodeLanguages.h"
 #include "theme/AppTheme.h"
+#include "utils/Json.h"
 #include "views/editors/code/CodeLexers.h"
 #include "widgets/common/SnackBar.h"
 
@@ -444,6 +445,29 @@ private Q_SLOTS:
         QCOMPARE(snackBar(*editor)->message(), message);
         QCOMPARE(snackBar(*editor)->isError(), formatted.isEmpty());
         QVERIFY(formatButton(*editor)->isEnabled());
+    }
+
+    // The editor opens and saves a JSON file of any size; formatting it must not refuse what the
+    // editor holds (a reader's default bound is far smaller).
+    void formatsAJsonFileLargerThanAReadersDefaultBound()
+    {
+        const QByteArray value(96, 'x');
+        QByteArray code = "{";
+        QByteArray formatted = "{\n";
+        for (int member = 0; code.size() <= MaxJsonBytes; ++member) {
+            const QByteArray entry = "\"k" + QByteArray::number(member) + "\":";
+            code += (member > 0 ? "," : "") + entry + "\"" + value + "\"";
+            formatted += (member > 0 ? ",\n  " : "  ") + entry + " \"" + value + "\"";
+        }
+        code += "}";
+        formatted += "\n}";
+        auto editor = open("large.json", code);
+        QVERIFY(editor);
+        QSignalSpy finished(editor.get(), &CodeEditor::formatFinished);
+        QTest::mouseClick(formatButton(*editor), Qt::LeftButton);
+        QVERIFY(!finished.isEmpty() || finished.wait(60000)); // a large text takes a while
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Code formatted successfully!"));
+        QVERIFY(editor->textController()->text().toUtf8() == formatted);
     }
 
     void formattingFollowsTheChosenLanguage()

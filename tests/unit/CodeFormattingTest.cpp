@@ -4,6 +4,7 @@
 #include "services/formatting/CodeLanguages.h"
 #include "services/formatting/JsonFormatter.h"
 #include "services/formatting/Reindenters.h"
+#include "utils/Json.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,6 +228,16 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, expected);
         QCOMPARE(formatJsonCode(code), expected);
+    }
+
+    // The code editor opens a file of any size, so its formatter must not refuse one the
+    // editor holds; a reader's default bound is far below that.
+    void formatsJsonLargerThanTheDefaultReaderBound()
+    {
+        const QString value(MaxJsonBytes + 1024, QLatin1Char('x'));
+        const QString code = QStringLiteral("{\"big\":\"%1\",\"after\":[1]}").arg(value);
+        QCOMPARE(
+            formatJsonCode(code), QStringLiteral("{\n  \"big\": \"%1\",\n  \"after\": [\n    1\n  ]\n}").arg(value));
     }
 
     void refusesInvalidJson_data()

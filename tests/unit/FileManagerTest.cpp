@@ -295,6 +295,77 @@ private Q_SLOTS:
         QCOMPARE(test::readTestFile(file), QByteArray("a save after them all"));
     }
 
+    // A save still waiting for a pool thread when its file, or a folder holding it, is renamed,
+    // moved or deleted must never write the old path afterwards: the file would come back there.
+    // A rename or move takes the saved text along; a delete lets it go.
+    void aWaitingSaveNeverWritesThePathThatWasChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("changed"); // relative to the case's folder
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("savedAt"); // where the saved text must end up, empty for none
+        QTest::newRow("file renamed") << "rename"
+                                      << "inner/note.md"
+                                      << "renamed.md"
+                                      << "inner/renamed.md";
+        QTest::newRow("folder renamed") << "rename"
+                                        << "inner"
+                                        << "outer"
+                                        << "outer/note.md";
+        QTest::newRow("file moved") << "move"
+                                    << "inner/note.md"
+                                    << "note.md"
+                                    << "note.md";
+        QTest::newRow("folder moved") << "move"
+                                      << "inner"
+                                      << "away/inner"
+                                      << "away/inner/note.md";
+        QTest::newRow("file deleted") << "delete"
+                                      << "inner/note.md"
+                                      << ""
+                                      << "";
+        QTest::newRow("folder deleted") << "delete"
+                                        << "inner"
+                                        << ""
+                                        << "";
+    }
+
+    void aWaitingSaveNeverWritesThePathThatWasChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, changed);
+        QFETCH(QString, target);
+        QFETCH(QString, savedAt);
+        const QString folder = Paths::join(Paths::join(workspaces(), "Changed"), QTest::currentDataTag());
+        const QString file = Paths::join(folder, "inner/note.md");
+        test::writeTestFile(file, "on disk before");
+        QVERIFY(QDir().mkpath(Paths::join(folder, "away")));
+        const QString entity = Paths::join(folder, changed);
+
+        test::HeldPool pool;
+        QCoro::Task<void> saving = manager().saveFile(file, "saved while waiting");
+        if (change == "rename") {
+            manager().renameFileEntity(entity, target);
+        } else if (change == "move") {
+            manager().moveFileEntity(entity, Paths::join(folder, target));
+        } else {
+            manager().deleteFileSynced(entity, folder, entity);
+        }
+        pool.open();
+        const std::exception_ptr failure = test::waitForFailure(std::move(saving));
+        QVERIFY2(!failure, qPrintable(errorMessage(failure)));
+
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(entity));
+        if (!savedAt.isEmpty()) {
+            QCOMPARE(test::readTestFile(Paths::join(folder, savedAt)), QByteArray("saved while waiting"));
+        }
+        if (QFileInfo(Paths::parentOf(file)).isDir()) { // a new save of the old path is not held back
+            QCoro::waitFor(manager().saveFile(file, "a later save of the old path"));
+            QCOMPARE(test::readTestFile(file), QByteArray("a later save of the old path"));
+        }
+    }
+
     void folderSize()
     {
         const QString folder = Paths::join(workspaces(), "Sizes");

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
+#include "services/files/WriteOrder.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,9 @@ void renameOnDisk(const QString &from, const QString &to)
         throw Exception(
             ErrorKind::FileSystem, QStringLiteral("Cannot rename %1 to %2: the target already exists").arg(from, to));
     }
+    // A save of the old path still waiting for a pool thread would land after the rename and
+    // bring the old name back; its text is written first and moves with the file.
+    WriteOrder::shared().landWritesWithin(from);
     std::error_code error;
     std::filesystem::rename(toFsPath(from), toFsPath(to), error);
     if (error) {
@@ -122,6 +126,8 @@ void remove(const QString &entity)
     if (!pathTaken(entity)) {
         throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete %1: no such file or folder").arg(entity));
     }
+    // A save still waiting for a pool thread would bring the deleted file back.
+    WriteOrder::shared().dropWritesWithin(entity);
     // A link is removed itself; following it would empty the folder it points to.
     if (info.isDir() && !info.isSymLink()) {
         if (!QDir(entity).removeRecursively()) {

@@ -29,13 +29,16 @@ std::optional<QString> createFileWithin(const QString &folder, const QString &na
 /** Replaces the file's content with the text in UTF-8, creating the file when it is missing. */
 void writeTextFile(const QString &file, const QString &text);
 
-/** Renames to `{parent}/{name}` and returns that path. An existing target is never replaced. */
+/** Renames to `{parent}/{name}` and returns that path. An existing target is never replaced.
+ *  Saves of the entity (or of files inside it) that are asked for and not yet written land first
+ *  (`WriteOrder::landWritesWithin`), so none writes the old path afterwards; so does `move`. */
 QString rename(const QString &entity, const QString &name);
 
 /** Moves to `newPath` and returns it. An existing target is never replaced. */
 QString move(const QString &entity, const QString &newPath);
 
-/** Deletes a file, a link (never what it points to) or a folder with everything in it. */
+/** Deletes a file, a link (never what it points to) or a folder with everything in it. Saves of
+ *  it (or of files inside it) that are not yet written give way (`WriteOrder::dropWritesWithin`). */
 void remove(const QString &entity);
 
 } // namespace FileOperations

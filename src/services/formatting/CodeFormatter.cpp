@@ -1,5 +1,6 @@
 #include "services/formatting/CodeFormatter.h"
 
+#include "platform/Background.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -77,8 +78,15 @@ QCoro::Task<QString> CodeFormatter::format(QString languageName, QString code, Q
     switch (formatterFor(languageName)) {
     case FormatterChoice::Dart:
         co_return co_await formatDartCode(code, file);
-    case FormatterChoice::JsonText:
-        co_return formatJsonCode(code);
+    case FormatterChoice::JsonText: {
+        // Off the UI thread: the code editor formats files as large as it opens.
+        const auto work = [code] { return formatJsonCode(code); };
+        const QString formatted = co_await runInBackground(work);
+        if (m_cancellation && m_cancellation->isCancelled()) {
+            throwFormattingCancelled();
+        }
+        co_return formatted;
+    }
     case FormatterChoice::JavaScript:
         co_return co_await formatJavaScriptCode(code);
     case FormatterChoice::Java:

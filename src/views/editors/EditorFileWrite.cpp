@@ -8,24 +8,12 @@
 
 namespace quillbay {
 
-namespace {
-
-/** Never destroyed: a write on the thread pool may still use it while the process ends. */
-WriteOrder &editorWrites()
-{
-    static auto *order = new WriteOrder;
-    return *order;
-}
-
-} // namespace
-
 QCoro::Task<QString> writeEditorFile(const QObject *owner, QString file, QByteArray content)
 {
     // Taken here, on the caller's thread, so the tickets follow the order of the calls.
-    const quint64 ticket = editorWrites().take(file);
-    const auto work = [file, content, ticket] {
-        editorWrites().runInOrder(file, ticket, [&file, &content] { writeFileAtomically(file, content); });
-    };
+    const auto write = [file, content] { writeFileAtomically(file, content); };
+    const quint64 ticket = WriteOrder::shared().take(file, write);
+    const auto work = [file, ticket, write] { WriteOrder::shared().runInOrder(file, ticket, write); };
     try {
         co_await whileAlive(owner, runInBackground(work));
     } catch (const Exception &error) {
@@ -41,8 +29,8 @@ QCoro::Task<QString> writeEditorFile(const QObject *owner, QString file, QByteAr
 
 void writeEditorFileNow(const QString &file, const QByteArray &content)
 {
-    editorWrites().runInOrder(
-        file, editorWrites().take(file), [&file, &content] { writeFileAtomically(file, content); });
+    const auto write = [file, content] { writeFileAtomically(file, content); };
+    WriteOrder::shared().runInOrder(file, WriteOrder::shared().take(file, write), write);
 }
 
 } // namespace quillbay

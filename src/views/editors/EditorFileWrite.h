@@ -10,7 +10,8 @@ namespace quillbay {
 
 /**
  * The saves of the text and code editors, written directly rather than through the file manager.
- * Writes of one file land in the order they were asked for, whichever of the two calls asked.
+ * Writes of one file land in the order they were asked for, whichever of the two calls asked, and
+ * in order with the file manager's saves of it (the shared `WriteOrder`).
  */
 
 /**
