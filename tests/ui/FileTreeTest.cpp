@@ -22,7 +22,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 using namespace quillbay;
 using namespace quillbay::test;
@@ -191,6 +195,40 @@ private Q_SLOTS:
         QCOMPARE(others, (QStringList { root + "/Folder/broken.txt", root + "/pipe.txt" }));
         QVERIFY(fileRow(ui.window.get(), root + "/pipe.txt") == nullptr);
         QVERIFY(fileRow(ui.window.get(), root + "/Folder/broken.txt") == nullptr);
+    }
+
+    // A name that is not UTF-8 has no text that leads back to it: a path made from it opens an
+    // empty editor, and saving there makes a second file. The plain listing does not show such a
+    // name, and neither does a search.
+    void searchLeavesOutNamesThatAreNotUtf8()
+    {
+        const QString root = workspace({ "ok.txt", "Folder/fine.txt" });
+        // Removed by hand: a folder holding such a name cannot be removed through QDir.
+        struct RawFiles
+        {
+            std::vector<QByteArray> paths;
+            ~RawFiles()
+            {
+                for (const QByteArray &path : paths) {
+                    ::unlink(path.constData());
+                }
+            }
+        } raw;
+        for (const QByteArray &name : { QByteArray("/latin-\xE9.txt"), QByteArray("/Folder/\xFFname.txt") }) {
+            raw.paths.push_back(QFile::encodeName(root) + name);
+            const int fd = ::open(raw.paths.back().constData(), O_CREAT | O_WRONLY, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        TreeWindow ui;
+        ui.panel->loadWorkSpaceFolders(root);
+        FileTreeSliver *tree = ui.panel->body()->tree();
+        QCOMPARE(rootNames(tree), (QStringList { "Folder", "ok.txt" }));
+        QTest::mouseClick(ui.panel->header()->searchButton(), Qt::LeftButton);
+        QTest::keyClicks(ui.panel->searchField(), ".txt");
+        QTRY_VERIFY(fileRow(ui.window.get(), root + "/Folder/fine.txt") != nullptr);
+        QCOMPARE(rootNames(tree), (QStringList { "Folder", "ok.txt" }));
+        QCOMPARE(folderRow(ui.window.get(), root + "/Folder")->nested()->rows().size(), 1);
     }
 
     void searchKeepsTheFoldersOnTheWayOpened()

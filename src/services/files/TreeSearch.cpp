@@ -90,6 +90,18 @@ struct Subfolder
     FolderId id;
 };
 
+// A name that is not valid UTF-8 has no QString that leads back to it: the plain listing cannot
+// show it, and a path made from it would open an empty editor and save into a second file.
+bool nameRoundTrips(const char *name, size_t length)
+{
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(name, name + length, isAscii)) {
+        return true;
+    }
+    const QByteArray bytes = QByteArray::fromRawData(name, static_cast<qsizetype>(length));
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
 QString childPath(const QString &folder, const QByteArray &name)
 {
     return Paths::join(folder, QFile::decodeName(name));
@@ -168,6 +180,9 @@ private:
                 continue;
             }
             const size_t length = std::strlen(name);
+            if (!nameRoundTrips(name, length)) {
+                continue;
+            }
             const bool matches = m_matcher.matches(name, length);
             EntryKind kind = EntryKind::other;
             Subfolder subfolder;
