@@ -161,13 +161,6 @@ private Q_SLOTS:
         QTRY_COMPARE(rootNames(tree), (QStringList { "Folder", "a.md", "pipe" }));
         struct stat status = {};
         QVERIFY(::lstat(QFile::encodeName(root + "/pipe").constData(), &status) == 0 && S_ISFIFO(status.st_mode));
-
-        // A search that finds such an entry shows it as the same row, never as a file to open.
-        QTest::mouseClick(ui.panel->header()->searchButton(), Qt::LeftButton);
-        QTest::keyClicks(ui.panel->searchField(), "pip");
-        QTRY_COMPARE(rootNames(tree), QStringList { "pipe" });
-        QVERIFY(fileRow(ui.window.get(), root + "/pipe") == nullptr);
-        QCOMPARE(shownRows<OtherEntryItem>(ui.window.get()).size(), 1);
     }
 
     // What a search finds is shown with the rows a plain listing gives it: a pipe or a broken link
