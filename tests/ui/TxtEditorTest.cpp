@@ -110,7 +110,11 @@ private Q_SLOTS:
         QTest::newRow("line feeds") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\nthree\n");
         QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QByteArray("one\r\ntwo\r\nthree\r\n");
         QTest::newRow("CR") << QByteArray("one\rtwo\r") << QByteArray("one\rtwo\rthree\r");
-        QTest::newRow("mostly CR LF") << QByteArray("a\r\nb\r\nc\n") << QByteArray("a\r\nb\r\nc\r\nthree\r\n");
+        // Lines that were not touched keep their own endings; the new line takes the main one.
+        QTest::newRow("mostly CR LF") << QByteArray("a\r\nb\r\nc\n") << QByteArray("a\r\nb\r\nc\nthree\r\n");
+        QTest::newRow("mixed") << QByteArray("m1\r\nm2\nm3\r\n") << QByteArray("m1\r\nm2\nm3\r\nthree\r\n");
+        QTest::newRow("mixed, no end of line")
+            << QByteArray("m1\r\nm2\nm3\r\nlast") << QByteArray("m1\r\nm2\nm3\r\nlastthree\r\n");
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFone\r\n")
                                          << QByteArray("\xEF\xBB\xBFone\r\nthree\r\n");
         QTest::newRow("no-break space") << QStringLiteral("a\u00A0b\n").toUtf8()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quillbay {
 
@@ -15,14 +17,17 @@ enum class LineEnding
 
 /**
  * What an editor must keep of a text file's bytes that its text field does not: the line ending
- * and a leading byte-order mark. A file whose lines end in more than one way is given the
- * ending most of its lines have (a line feed on a tie with it), since a field that holds lines
- * apart with line feeds cannot know which line had which.
+ * and a leading byte-order mark. A file whose lines end in more than one way also keeps its
+ * lines as read with their endings, so that lines the user did not touch keep theirs; new and
+ * changed lines take the ending most of its lines have (a line feed on a tie with it).
  */
 struct TextFileForm
 {
     LineEnding lineEnding = LineEnding::Lf;
     bool byteOrderMark = false;
+    /** Only for a file of mixed endings: its lines as read, and the ending after each but the last. */
+    QStringList mixedLines;
+    QList<LineEnding> mixedEndings;
 };
 
 /** The form of a file's bytes. */
@@ -31,7 +36,11 @@ TextFileForm textFileFormOf(const QByteArray &bytes);
 /** The text with every CR LF and every lone CR made a line feed. */
 QString withLineFeeds(QString text);
 
-/** What to write for a text held with line feeds: its lines ended and its start marked as the form says. */
+/**
+ * What to write for a text held with line feeds: its lines ended and its start marked as the form
+ * says. In a file of mixed endings, the unchanged lines before and after the edited stretch keep
+ * the endings they had.
+ */
 QByteArray bytesInForm(const QString &text, const TextFileForm &form);
 
 /** UTF-8 with the byte-order mark in front when the form has one; line endings as they are. */
