@@ -1,6 +1,7 @@
 #include "services/FileManager.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
+#include "platform/FileIO.h"
 #include "platform/Paths.h"
 
 #include <QCoroTask>
@@ -11,7 +12,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillbay;
 
@@ -238,6 +241,18 @@ private Q_SLOTS:
         // Deleting a link to a folder removes the link, never what it points to.
         manager().deleteFileSynced(Paths::join(folder, "linked"), folder, Paths::join(folder, "linked"));
         QVERIFY(!QFileInfo(Paths::join(folder, "linked")).isSymLink());
+        QCOMPARE(test::readTestFile(Paths::join(outside, "precious.md")), QByteArray("p"));
+        // A folder holding a name that is not UTF-8, and a link out of the workspace, goes whole;
+        // the link's target stays.
+        const QString odd = Paths::join(folder, "Odd");
+        test::writeTestFile(Paths::join(odd, "plain.md"), "x");
+        const QByteArray badName = QFile::encodeName(odd) + "/\xff\xfename.txt";
+        const int descriptor = ::open(badName.constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(descriptor >= 0);
+        ::close(descriptor);
+        QVERIFY(QFile::link(outside, Paths::join(odd, "out")));
+        manager().deleteFileSynced(odd, folder, odd);
+        QVERIFY(!pathTaken(odd));
         QCOMPARE(test::readTestFile(Paths::join(outside, "precious.md")), QByteArray("p"));
 
         QVERIFY_THROWS_EXCEPTION(Exception, manager().deleteFileSynced(Paths::join(folder, "a.md"), folder, QString()));

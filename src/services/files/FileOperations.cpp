@@ -130,8 +130,13 @@ void remove(const QString &entity)
     WriteOrder::shared().dropWritesWithin(entity);
     // A link is removed itself; following it would empty the folder it points to.
     if (info.isDir() && !info.isSymLink()) {
-        if (!QDir(entity).removeRecursively()) {
-            throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot delete folder %1").arg(entity));
+        // Byte for byte: a name inside that is not valid UTF-8 has no text that leads back to it,
+        // and a walk by texts stopped there, halfway through the folder.
+        std::error_code error;
+        std::filesystem::remove_all(toFsPath(entity), error);
+        if (error) {
+            throw Exception(ErrorKind::FileSystem,
+                QStringLiteral("Cannot delete folder %1: %2").arg(entity, QString::fromStdString(error.message())));
         }
         return;
     }
