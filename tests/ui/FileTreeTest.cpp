@@ -279,18 +279,22 @@ private Q_SLOTS:
         const QString root = workspace({ "alpha/one.md", "beta/two.md", "alphabet.md", "gamma/alpha/deep.md" });
         FileTreeSliver tree(root);
         const int walks = TreeSearch::walksStarted();
-        tree.setQuery("p");
-        const std::shared_ptr<const TreeSearch::Cancel> first = tree.runningWalk();
-        QVERIFY(first != nullptr);
-        tree.setQuery("ph");
-        tree.setQuery("pha");
-        QCOMPARE(tree.runningWalk(), first);
-        QVERIFY(!first->isCancelled());
+        {
+            // The walks wait for the pool, so none can end before the queries that follow it.
+            HeldPool pool;
+            tree.setQuery("p");
+            const std::shared_ptr<const TreeSearch::Cancel> first = tree.runningWalk();
+            QVERIFY(first != nullptr);
+            tree.setQuery("ph");
+            tree.setQuery("pha");
+            QCOMPARE(tree.runningWalk(), first);
+            QVERIFY(!first->isCancelled());
 
-        tree.setQuery("beta");
-        QVERIFY(first->isCancelled());
-        QVERIFY(tree.runningWalk() != nullptr);
-        QVERIFY(!tree.runningWalk()->isCancelled());
+            tree.setQuery("beta");
+            QVERIFY(first->isCancelled());
+            QVERIFY(tree.runningWalk() != nullptr);
+            QVERIFY(!tree.runningWalk()->isCancelled());
+        }
         QTRY_VERIFY(!tree.isSearching());
         QCOMPARE(rootNames(&tree), QStringList { "beta" });
         QTRY_COMPARE(folderRow(&tree, root + "/beta")->nested()->message(), QStringLiteral("(Empty folder)"));
