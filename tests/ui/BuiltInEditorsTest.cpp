@@ -415,6 +415,70 @@ private Q_SLOTS:
             qPrintable(shownText(panel.currentEditor())));
     }
 
+    // The file turned into a folder behind the window's back, so the write on close fails even
+    // for root: the panel keeps the editor, with what was typed, on its file, and the tree marks
+    // that file's row, whatever was asked for instead; once the write can land, the switch works.
+    void aFailedWriteOnCloseKeepsTheEditorAndItsText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("close");
+        const QStringList names { "note.md", "notes.txt", "script.js", "draft.test", "stream.ns" };
+        for (const QString &name : names) {
+            for (const QString close : { "another row clicked", "open as", "panel cleared" }) {
+                QTest::newRow(qPrintable(name + ", " + close)) << name << close;
+            }
+        }
+    }
+
+    void aFailedWriteOnCloseKeepsTheEditorAndItsText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, close);
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("failing"), { name, "other.md" });
+        const QString file = root + QLatin1Char('/') + name;
+        const QString other = root + QStringLiteral("/other.md");
+        if (name.endsWith(QLatin1String(".ns"))) {
+            writeTestFile(file, "[]");
+        }
+        TreeWindow ui;
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get())); // the note field acts on Enter only with the focus
+        ui.panel->loadWorkSpaceFolders(root);
+        QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        QPointer<QWidget> editor = ui.content->currentEditor();
+        QVERIFY(editor);
+        typeInto(editor, QStringLiteral("kept"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+
+        const auto switchAway = [&] {
+            if (close == "another row clicked") {
+                QTest::mouseClick(fileRow(ui.window.get(), other), Qt::LeftButton);
+            } else if (close == "open as") {
+                ui.content->loadContentAs(file, name.endsWith(".txt") ? FileType::code : FileType::text);
+            } else {
+                ui.content->clearContent();
+            }
+        };
+        switchAway();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor);
+        QCOMPARE(ui.content->currentEditor(), editor.data());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(ui.content->openFile(), file);
+        QVERIFY(!ui.content->chosenKind());
+        QVERIFY(fileRow(ui.window.get(), file)->isSelected());
+        QVERIFY(!fileRow(ui.window.get(), other)->isSelected());
+
+        // The folder goes, the file can be written again: the next switch writes the text.
+        QVERIFY(QDir().rmdir(file));
+        switchAway();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+        QVERIFY2(
+            QString::fromUtf8(readTestFile(file)).contains(QStringLiteral("kept")), readTestFile(file).constData());
+    }
+
 private:
     QTemporaryDir m_folder;
 };
