@@ -472,8 +472,13 @@ private Q_SLOTS:
                 ui.content->clearContent();
             }
         };
-        switchAway();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        {
+            ConsoleCapture console;
+            switchAway();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // One try and one report per click, also where the click first shuts the board.
+            QCOMPARE(console.linesStartingWith(QStringLiteral("Error saving ")).size(), 1);
+        }
         QVERIFY(editor);
         QCOMPARE(ui.content->currentEditor(), editor.data());
         QVERIFY(editor->isVisible());
