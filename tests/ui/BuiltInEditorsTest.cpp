@@ -415,6 +415,120 @@ private Q_SLOTS:
             qPrintable(shownText(panel.currentEditor())));
     }
 
+    // The write on close fails (the file made read-only, or turned into a folder behind the
+    // window's back, which stops root too): the panel keeps the editor, with what was typed, on
+    // its file, and the tree marks that file's row, whatever was asked for instead; once the
+    // write can land, the switch goes through.
+    void aFailedWriteOnCloseKeepsTheEditorAndItsText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<bool>("readOnly");
+        const QStringList names { "note.md", "notes.txt", "script.js", "draft.test", "stream.ns" };
+        for (const QString &name : names) {
+            for (const QString close : { "another row clicked", "open as", "panel cleared" }) {
+                QTest::newRow(qPrintable(name + ", " + close)) << name << close << false;
+            }
+            QTest::newRow(qPrintable(name + ", read-only")) << name << QStringLiteral("another row clicked") << true;
+        }
+    }
+
+    void aFailedWriteOnCloseKeepsTheEditorAndItsText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, close);
+        QFETCH(bool, readOnly);
+        if (readOnly) {
+            QUILLBAY_SKIP_IF_ROOT();
+        }
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("failing"), { name, "other.md" });
+        const QString file = root + QLatin1Char('/') + name;
+        const QString other = root + QStringLiteral("/other.md");
+        if (name.endsWith(QLatin1String(".ns"))) {
+            writeTestFile(file, "[]");
+        }
+        TreeWindow ui;
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get())); // the note field acts on Enter only with the focus
+        ui.panel->loadWorkSpaceFolders(root);
+        QTest::mouseClick(fileRow(ui.window.get(), file), Qt::LeftButton);
+        QPointer<QWidget> editor = ui.content->currentEditor();
+        QVERIFY(editor);
+        typeInto(editor, QStringLiteral("kept"));
+        const QFileDevice::Permissions writable = QFile::permissions(file);
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+        }
+
+        const auto switchAway = [&] {
+            if (close == "another row clicked") {
+                QTest::mouseClick(fileRow(ui.window.get(), other), Qt::LeftButton);
+            } else if (close == "open as") {
+                ui.content->loadContentAs(file, name.endsWith(".txt") ? FileType::code : FileType::text);
+            } else {
+                ui.content->clearContent();
+            }
+        };
+        {
+            ConsoleCapture console;
+            switchAway();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // One try and one report per click, also where the click first shuts the board.
+            QCOMPARE(console.linesStartingWith(QStringLiteral("Error saving ")).size(), 1);
+        }
+        QVERIFY(editor);
+        QCOMPARE(ui.content->currentEditor(), editor.data());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(ui.content->openFile(), file);
+        QVERIFY(!ui.content->chosenKind());
+        QVERIFY(fileRow(ui.window.get(), file)->isSelected());
+        QVERIFY(!fileRow(ui.window.get(), other)->isSelected());
+
+        // The file can be written again: the next switch writes the text.
+        QVERIFY(readOnly ? QFile::setPermissions(file, writable) : QDir().rmdir(file));
+        switchAway();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+        QVERIFY2(
+            QString::fromUtf8(readTestFile(file)).contains(QStringLiteral("kept")), readTestFile(file).constData());
+    }
+
+    // The note-stream editor's delayed save failed before the close: the notes are still only on
+    // screen, so the close writes them, and keeps the editor while that fails too.
+    void aNoteStreamWhoseDelayedSaveFailedIsWrittenOnClose()
+    {
+        const QString root = makeWorkspace(m_documents.path(), QStringLiteral("stream-failed"), {});
+        const QString file = root + QStringLiteral("/stream.ns");
+        writeTestFile(file, "[]");
+        ContentPanel panel;
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel)); // the input field acts on Enter only with the focus
+        panel.loadContent(file);
+        QPointer<QWidget> notes = panel.currentEditor();
+        QVERIFY(qobject_cast<NoteStreamEditor *>(notes));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+        typeInto(notes, QStringLiteral("only on screen"));
+        QTRY_VERIFY(!qobject_cast<NoteStreamEditor *>(notes)->hasPendingSave());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
+
+        panel.clearContent();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(notes);
+        QCOMPARE(panel.openFile(), file);
+
+        QVERIFY(QDir().rmdir(file));
+        panel.clearContent();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!notes);
+        QVERIFY2(readTestFile(file).contains("only on screen"), readTestFile(file).constData());
+    }
+
 private:
     QTemporaryDir m_folder;
 };

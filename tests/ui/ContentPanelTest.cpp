@@ -52,7 +52,11 @@ public:
 
     void followFileTo(const QString &file) override { m_file = file; }
     void forgetUnsavedText() override { m_forgot = true; }
-    void writeUnsavedText() override { events() << QStringLiteral("write %1").arg(m_file); }
+    bool writeUnsavedText() override
+    {
+        events() << QStringLiteral("write %1").arg(m_file);
+        return !m_writeFails;
+    }
 
     /** What the test editors were asked to do, in order. */
     static QStringList &events()
@@ -62,6 +66,7 @@ public:
     }
 
     bool m_forgot = false;
+    bool m_writeFails = false;
 };
 
 EditorFactory testEditorFor(FileType kind)
@@ -290,6 +295,50 @@ private Q_SLOTS:
         QCOMPARE(events,
             (QStringList { "make /w/ws/a.test", "write /w/ws/a.test", "make /w/ws/b.txt", "write /w/ws/b.txt",
                 "make /w/ws/c.zip", "write /w/ws/c.zip" }));
+    }
+
+    // An editor that cannot write what it holds is where that text lives: whatever is asked for
+    // instead, it stays, with its file and the kind it was opened as, and the rows are told so.
+    void anEditorThatCannotWriteStaysWithItsFile_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("nextKind"); // -1: by the extension
+        QTest::newRow("another file") << "/w/ws/b.txt" << -1;
+        QTest::newRow("same file as another kind") << "/w/ws/a.txt" << int(FileType::code);
+        QTest::newRow("a file of no known kind") << "/w/ws/c.zip" << -1;
+        QTest::newRow("a kind with no editor") << "/w/ws/b.txt" << int(FileType::notes);
+        QTest::newRow("panel cleared") << QString() << -1;
+    }
+
+    void anEditorThatCannotWriteStaysWithItsFile()
+    {
+        QFETCH(QString, next);
+        QFETCH(int, nextKind);
+        m_panel->loadContentAs("/w/ws/a.txt", FileType::test);
+        QPointer<FollowingTestEditor> editor = dynamic_cast<FollowingTestEditor *>(m_panel->currentEditor());
+        QVERIFY(editor);
+        editor->m_writeFails = true;
+
+        QSignalSpy changed(m_panel.get(), &ContentPanel::contentChanged);
+        if (next.isEmpty()) {
+            m_panel->clearContent();
+        } else if (nextKind < 0) {
+            m_panel->loadContent(next);
+        } else {
+            m_panel->loadContentAs(next, FileType(nextKind));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m_panel->currentEditor(), editor.data());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(m_panel->openFile(), QStringLiteral("/w/ws/a.txt"));
+        QCOMPARE(m_panel->chosenKind(), FileType::test);
+        QCOMPARE(m_panel->message(), QString());
+
+        editor->m_writeFails = false;
+        m_panel->clearContent();
+        QTRY_VERIFY(editor.isNull());
+        QVERIFY(m_panel->openFile().isEmpty());
     }
 
     void notifiesAfterTheRedraw()

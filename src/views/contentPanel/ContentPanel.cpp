@@ -168,13 +168,17 @@ void ContentPanel::_redraw()
     if (m_editor && m_editorFile == m_openFile && m_editorKind == *kind) {
         return; // the same file in the same editor: keep it and whatever the user has not saved
     }
-    _dropEditor();
+    if (!_dropEditor()) {
+        _keepTheEditorsFile();
+        return;
+    }
     m_editor = EditorRegistry::createEditor(*kind, m_openFile, m_editorHost);
     if (!m_editor) {
         _showMessage(QStringLiteral("(editor not built yet)"));
         return;
     }
     m_editorFile = m_openFile;
+    m_editorChosenKind = m_chosenKind;
     m_editorKind = *kind;
     m_editorHost->layout()->addWidget(m_editor);
     m_messagePanel->hide();
@@ -182,14 +186,17 @@ void ContentPanel::_redraw()
     m_editor->show();
 }
 
-void ContentPanel::_dropEditor()
+bool ContentPanel::_dropEditor()
 {
     if (!m_editor) {
-        return;
+        return true;
     }
     // Written now, not when it is destroyed: the editor made next may read the same file at once.
+    // An editor that could not write is the only place its text still lives: it is not let go.
     if (auto *holder = dynamic_cast<FollowsItsFile *>(m_editor.data())) {
-        holder->writeUnsavedText();
+        if (!holder->writeUnsavedText()) {
+            return false;
+        }
     }
     // Deleted later, not now: the call that replaces it may come from one of the editor's own
     // event handlers, which must not return into a destroyed object.
@@ -198,11 +205,23 @@ void ContentPanel::_dropEditor()
     old->hide();
     old->deleteLater();
     m_editorFile.clear();
+    m_editorChosenKind.reset();
+    return true;
+}
+
+void ContentPanel::_keepTheEditorsFile()
+{
+    // The callers notify after the redraw, so the tree marks the row of the file still shown.
+    m_openFile = m_editorFile;
+    m_chosenKind = m_editorChosenKind;
 }
 
 void ContentPanel::_showMessage(const QString &text)
 {
-    _dropEditor();
+    if (!_dropEditor()) {
+        _keepTheEditorsFile();
+        return;
+    }
     m_messageLabel->setText(text);
     m_editorHost->hide();
     m_messagePanel->show();

@@ -18,9 +18,10 @@ namespace quillbay {
  * `contentChanged` to mark the open one. The editor comes from the editor registry and is keyed
  * by the file's path and kind: the same pair keeps the editor and its state, another pair makes a
  * fresh one. An editor that holds text writes it before the panel lets it go, so the next editor
- * reads the file with that text. When the file manager renames or moves the open file (or a
- * folder holding it), such an editor follows it; other editors, and every editor of a deleted
- * file, are closed.
+ * reads the file with that text; when that write fails, the editor stays with its file and text,
+ * whatever was asked for, so nothing typed is lost. When the file manager renames or moves the
+ * open file (or a folder holding it), such an editor follows it; other editors, and every editor
+ * of a deleted file, are closed.
  */
 class ContentPanel : public QWidget
 {
@@ -58,7 +59,10 @@ protected:
 
 private:
     void _redraw();
-    void _dropEditor();
+    /** False when the editor could not write what it holds: it stays, and so does its file. */
+    bool _dropEditor();
+    /** The open file and kind become those of the editor kept on screen. */
+    void _keepTheEditorsFile();
     void _showMessage(const QString &text);
     bool _openFileIsWithin(const QString &entity) const;
     /** A deleted entity: closes the open file when it is `entity` or lies inside it. */
@@ -73,6 +77,7 @@ private:
     QLabel *m_messageLabel = nullptr;
     QPointer<QWidget> m_editor;
     QString m_editorFile;
+    std::optional<FileType> m_editorChosenKind;
     FileType m_editorKind = FileType::unsupported;
 };
 

@@ -89,6 +89,10 @@ void FileTreeItem::loadFileInContentFolder()
         BoardPanel *board = ServiceLocator::get<BoardPanel>();
         if (!board->isOpen()) {
             board->emptyBoardFolders();
+            // The open file stayed: its editor could not write what it holds and keeps it.
+            if (content && !content->openFile().isEmpty()) {
+                return;
+            }
         }
     }
     if (content) {

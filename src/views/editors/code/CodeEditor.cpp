@@ -93,29 +93,32 @@ void CodeEditor::forgetUnsavedText()
     m_writesNoMore = true;
 }
 
-void CodeEditor::writeUnsavedText()
+bool CodeEditor::writeUnsavedText()
 {
-    writeBeforeClosing(true);
+    return writeBeforeClosing(true);
 }
 
-void CodeEditor::writeBeforeClosing(bool announceFailure)
+bool CodeEditor::writeBeforeClosing(bool announceFailure)
 {
     // A save still being written may hold older text than the view: the text is written again
     // after it, so the file ends with what the view shows.
     if (!m_loaded || !m_loadError.isEmpty() || m_writesNoMore || (!hasUnsavedChanges() && !m_saving)) {
-        return;
+        return true;
     }
     try {
         writeEditorFileNow(m_file, utf8WithMark(m_textController->text(), m_form));
         m_textController->setModified(false);
         m_writesNoMore = true;
         Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
+        return true;
     } catch (const std::exception &error) {
+        // Still modified: the text stays unsaved, and the next close or save tries again.
         const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
         Console::log(message);
         if (announceFailure) {
             showMessage(message, true, kSaveMessageMs);
         }
+        return false;
     }
 }
 

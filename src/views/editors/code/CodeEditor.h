@@ -78,7 +78,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
-    void writeUnsavedText() override;
+    bool writeUnsavedText() override;
 
 Q_SIGNALS:
     /** The file was read into the view (`succeeded`) or the "File Error" page is showing. */
@@ -109,7 +109,8 @@ private:
     QCoro::Task<void> formatInBackground(QString language, QString code, QString file, FormatterSettings settings,
         std::shared_ptr<FormatCancellation> cancellation);
     QCoro::Task<void> saveInBackground(QString file, QString text);
-    void writeBeforeClosing(bool announceFailure);
+    /** False when the write failed and the text is still unwritten. */
+    bool writeBeforeClosing(bool announceFailure);
     void showMessage(const QString &message, bool isError, int durationMs);
 
     QString m_file;

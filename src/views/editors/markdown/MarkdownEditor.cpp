@@ -234,9 +234,9 @@ void MarkdownEditor::forgetUnsavedText()
     m_writesNoMore = true;
 }
 
-void MarkdownEditor::writeUnsavedText()
+bool MarkdownEditor::writeUnsavedText()
 {
-    saveBeforeClosing(true);
+    return saveBeforeClosing(true);
 }
 
 QWidget *MarkdownEditor::buildStatusLine()
@@ -391,16 +391,16 @@ void MarkdownEditor::hideEvent(QHideEvent *event)
     }
 }
 
-void MarkdownEditor::saveBeforeClosing(bool announceFailure)
+bool MarkdownEditor::saveBeforeClosing(bool announceFailure)
 {
     if (!m_controller || m_hadInvalidBytes) {
-        return;
+        return true;
     }
     const QString current = text();
     // A save still being written may hold older text than the field: the text is written again
     // after it, so the file ends with what the field shows.
     if (m_writesNoMore || (current == m_savedText && !m_saving)) {
-        return;
+        return true;
     }
     // Written here and now rather than in the background: the editor that replaces this one
     // reads the file as soon as it is made, and must find the text written. A save still being
@@ -414,12 +414,15 @@ void MarkdownEditor::saveBeforeClosing(bool announceFailure)
         // destructor write again.
         m_writesNoMore = true;
         Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
+        return true;
     } catch (const std::exception &error) {
+        // The text stays unsaved, and the next close or save tries again.
         const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
         Console::log(message);
         if (announceFailure) {
             _showError(message);
         }
+        return false;
     }
 }
 

@@ -53,7 +53,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
-    void writeUnsavedText() override;
+    bool writeUnsavedText() override;
     /**
      * Wraps the field's selection in `prefix` and `suffix`, or inserts both at the cursor with
      * the cursor left between them. Does nothing before the cursor was first placed in the field.
@@ -85,7 +85,8 @@ private:
     void onControllerChanged();
     QCoro::Task<void> saveInBackground(QString text);
     /** Writes the text when it differs from the saved one, before the editor goes away. */
-    void saveBeforeClosing(bool announceFailure);
+    /** False when the write failed and the text is still unwritten. */
+    bool saveBeforeClosing(bool announceFailure);
     void _showSuccess();
     void _showError(const QString &message);
 

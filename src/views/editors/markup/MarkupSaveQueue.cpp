@@ -73,7 +73,7 @@ void MarkupSaveQueue::save(QString text, const QObject *receiver, Done done)
     launch(&FileManager::instance(), drain(m_state, std::move(request)));
 }
 
-void MarkupSaveQueue::saveOnClose(QString text)
+bool MarkupSaveQueue::saveOnClose(QString text)
 {
     // The text on screen is newer than a save still waiting, so it takes that one's place. The
     // file manager's immediate save waits for a save being written and makes older ones give
@@ -83,7 +83,9 @@ void MarkupSaveQueue::saveOnClose(QString text)
         FileManager::instance().saveFileNow(m_state->file, text);
     } catch (const std::exception &error) {
         reportLostSave(errorText(error));
+        return false;
     }
+    return true;
 }
 
 namespace {

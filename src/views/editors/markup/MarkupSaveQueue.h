@@ -29,9 +29,10 @@ public:
     void save(QString text, const QObject *receiver, Done done);
     /**
      * For an editor that is closing: writes `text` at once, in place of any waiting save, so the
-     * editor that opens the file next reads it. A save being written is waited for.
+     * editor that opens the file next reads it. A save being written is waited for. A failure
+     * is shown; false then.
      */
-    void saveOnClose(QString text);
+    bool saveOnClose(QString text);
     bool isSaving() const;
     /** The file moved: saves not yet begun are written to `file`. */
     void setFile(QString file);

@@ -93,21 +93,24 @@ void mEditor::forgetUnsavedText()
     m_writesNoMore = true;
 }
 
-void mEditor::writeUnsavedText()
+bool mEditor::writeUnsavedText()
 {
     if (!isWritable() || m_writesNoMore) {
-        return;
+        return true;
     }
     // A save still being written may hold older text than the field: the text is written again
     // after it, so the file ends with what the field shows.
     const QString text = m_textController->text();
     if (text == m_lastSavedText && !m_saves->isSaving()) {
-        return;
+        return true;
     }
-    m_saves->saveOnClose(diskText(text));
-    // Written or reported: closing after this writes nothing more.
+    if (!m_saves->saveOnClose(diskText(text))) {
+        return false; // reported; the text stays unsaved and the next close tries again
+    }
+    // Written: closing after this writes nothing more.
     m_lastSavedText = text;
     m_writesNoMore = true;
+    return true;
 }
 
 bool mEditor::isSaving() const

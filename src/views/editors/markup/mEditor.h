@@ -59,7 +59,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
-    void writeUnsavedText() override;
+    bool writeUnsavedText() override;
 
 Q_SIGNALS:
     /** A save started by this editor ended; `message` is the message it showed. */

@@ -62,16 +62,18 @@ void closePicker(EmojiSelectionOverlay *picker)
 }
 
 /** A save through the file manager, counted in `running` until it has been written. */
-QCoro::Task<void> countedSave(std::shared_ptr<int> running, QString file, QString text)
+QCoro::Task<void> countedSave(std::shared_ptr<int> running, std::shared_ptr<bool> failed, QString file, QString text)
 {
     ++*running;
     try {
         co_await FileManager::instance().saveFile(file, text);
     } catch (...) {
         --*running;
+        *failed = true;
         throw;
     }
     --*running;
+    *failed = false;
 }
 
 } // namespace
@@ -378,7 +380,7 @@ void NoteStreamEditor::saveFile()
         return;
     }
     FileManager &files = FileManager::instance();
-    launch(&files, countedSave(m_savesRunning, saveTarget(m_file), QString::fromUtf8(bytes)));
+    launch(&files, countedSave(m_savesRunning, m_lastSaveFailed, saveTarget(m_file), QString::fromUtf8(bytes)));
 }
 
 void NoteStreamEditor::followFileTo(const QString &file)
@@ -394,29 +396,37 @@ void NoteStreamEditor::forgetUnsavedText()
     m_writesNoMore = true;
 }
 
-void NoteStreamEditor::writeUnsavedText()
+bool NoteStreamEditor::writeUnsavedText()
 {
-    // Within the save delay, or while a save is still being written: written at once, so the
-    // editor that opens next finds the notes on disk and no older save lands after them.
-    if (m_writesNoMore || (!m_saveTimer->isActive() && *m_savesRunning == 0)) {
-        return;
+    // Within the save delay, while a save is still being written, or after one failed: written
+    // at once, so the editor that opens next finds the notes on disk and no older save lands
+    // after them.
+    if (m_writesNoMore || (!m_saveTimer->isActive() && *m_savesRunning == 0 && !*m_lastSaveFailed)) {
+        return true;
     }
     m_saveTimer->stop();
-    _saveFileNow();
+    if (!_saveFileNow()) {
+        return false;
+    }
     m_writesNoMore = true;
+    return true;
 }
 
-void NoteStreamEditor::_saveFileNow()
+bool NoteStreamEditor::_saveFileNow()
 {
     if (isReadOnly()) {
-        return;
+        return true;
     }
     try {
         FileManager::instance().saveFileNow(
             saveTarget(m_file), QString::fromUtf8(JsonService::instance().notesToJson(m_notes)));
     } catch (const std::exception &error) {
+        *m_lastSaveFailed = true;
         reportSaveFailure(error);
+        return false;
     }
+    *m_lastSaveFailed = false;
+    return true;
 }
 
 void NoteStreamEditor::setChosenIcon(const QString &icon)

@@ -85,7 +85,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
-    void writeUnsavedText() override;
+    bool writeUnsavedText() override;
 
 Q_SIGNALS:
     /** The user asked to see the unreadable file as plain text. */
@@ -100,7 +100,8 @@ protected:
 
 private:
     /** Writes the notes at once; for leaving the file with a save still pending. */
-    void _saveFileNow();
+    /** False when the notes could not be written (the failure is shown). */
+    bool _saveFileNow();
     void buildHeader();
     void buildBody();
     void buildFailurePage();
@@ -122,6 +123,8 @@ private:
     QTimer *m_saveTimer = nullptr;
     /** How many saves handed to the file manager are still being written; shared with them. */
     std::shared_ptr<int> m_savesRunning = std::make_shared<int>(0);
+    /** The last save that ended failed: the notes on screen are not on disk. */
+    std::shared_ptr<bool> m_lastSaveFailed = std::make_shared<bool>(false);
     /** The file was deleted, or the editor wrote on closing: nothing more is written. */
     bool m_writesNoMore = false;
     QWidget *m_header = nullptr;

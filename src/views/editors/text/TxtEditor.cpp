@@ -93,29 +93,32 @@ void TxtEditor::forgetUnsavedText()
     m_writesNoMore = true;
 }
 
-void TxtEditor::writeUnsavedText()
+bool TxtEditor::writeUnsavedText()
 {
-    writeBeforeClosing(true);
+    return writeBeforeClosing(true);
 }
 
-void TxtEditor::writeBeforeClosing(bool announceFailure)
+bool TxtEditor::writeBeforeClosing(bool announceFailure)
 {
     // A save still being written may hold older text than the field: the text is written again
     // after it, so the file ends with what the field shows.
     if (!m_editable || m_writesNoMore || (!hasUnsavedChanges() && !m_saving)) {
-        return;
+        return true;
     }
     try {
         writeEditorFileNow(m_file, bytesInForm(text(), m_form));
         m_textController->document()->setModified(false);
         m_writesNoMore = true;
         Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
+        return true;
     } catch (const std::exception &error) {
+        // Still modified: the text stays unsaved, and the next close or save tries again.
         const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
         Console::log(message);
         if (announceFailure) {
             showMessage(message, true);
         }
+        return false;
     }
 }
 

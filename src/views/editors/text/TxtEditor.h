@@ -45,7 +45,7 @@ public:
 
     void followFileTo(const QString &file) override;
     void forgetUnsavedText() override;
-    void writeUnsavedText() override;
+    bool writeUnsavedText() override;
 
     /** Writes the field's text to the file in the background and reports the outcome. */
     void _saveFile();
@@ -62,7 +62,8 @@ private:
     void loadFile();
     void applyTheme();
     QCoro::Task<void> saveInBackground(QString file, QString text);
-    void writeBeforeClosing(bool announceFailure);
+    /** False when the write failed and the text is still unwritten. */
+    bool writeBeforeClosing(bool announceFailure);
     void showMessage(const QString &message, bool isError);
 
     QString m_file;
