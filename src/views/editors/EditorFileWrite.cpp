@@ -1,6 +1,7 @@
 #include "views/editors/EditorFileWrite.h"
 
 #include "platform/Background.h"
+#include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Tasks.h"
@@ -31,6 +32,19 @@ void writeEditorFileNow(const QString &file, const QByteArray &content)
 {
     const auto write = [file, content] { writeFileAtomically(file, content); };
     WriteOrder::shared().runInOrder(file, WriteOrder::shared().take(file, write), write);
+}
+
+QString writeEditorFileOnClose(const QString &file, const QByteArray &content)
+{
+    try {
+        writeEditorFileNow(file, content);
+        Console::log(QStringLiteral("Saved before closing: %1").arg(file));
+        return QString();
+    } catch (const std::exception &error) {
+        const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
+        Console::log(message);
+        return message;
+    }
 }
 
 } // namespace quillbay

@@ -28,4 +28,10 @@ QCoro::Task<QString> writeEditorFile(const QObject *owner, QString file, QByteAr
  */
 void writeEditorFileNow(const QString &file, const QByteArray &content);
 
+/**
+ * `writeEditorFileNow` for an editor that closes, with its console line: gives the message to
+ * show ("Error saving file: {reason}") when the write failed, or a null string when it landed.
+ */
+QString writeEditorFileOnClose(const QString &file, const QByteArray &content);
+
 } // namespace quillbay

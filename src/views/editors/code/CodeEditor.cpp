@@ -1,7 +1,6 @@
 #include "views/editors/code/CodeEditor.h"
 
 #include "platform/Background.h"
-#include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -105,21 +104,17 @@ bool CodeEditor::writeBeforeClosing(bool announceFailure)
     if (!m_loaded || !m_loadError.isEmpty() || m_writesNoMore || (!hasUnsavedChanges() && !m_saving)) {
         return true;
     }
-    try {
-        writeEditorFileNow(m_file, utf8WithMark(m_textController->text(), m_form));
+    const QString failure = writeEditorFileOnClose(m_file, utf8WithMark(m_textController->text(), m_form));
+    if (failure.isNull()) {
         m_textController->setModified(false);
         m_writesNoMore = true;
-        Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
         return true;
-    } catch (const std::exception &error) {
-        // Still modified: the text stays unsaved, and the next close or save tries again.
-        const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
-        Console::log(message);
-        if (announceFailure) {
-            showMessage(message, true, kSaveMessageMs);
-        }
-        return false;
     }
+    // Still modified: the text stays unsaved, and the next close or save tries again.
+    if (announceFailure) {
+        showMessage(failure, true, kSaveMessageMs);
+    }
+    return false;
 }
 
 void CodeEditor::_selectLanguageFromExtension()

@@ -1,7 +1,6 @@
 #include "views/editors/text/TxtEditor.h"
 
 #include "platform/Background.h"
-#include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -105,21 +104,17 @@ bool TxtEditor::writeBeforeClosing(bool announceFailure)
     if (!m_editable || m_writesNoMore || (!hasUnsavedChanges() && !m_saving)) {
         return true;
     }
-    try {
-        writeEditorFileNow(m_file, bytesInForm(text(), m_form));
+    const QString failure = writeEditorFileOnClose(m_file, bytesInForm(text(), m_form));
+    if (failure.isNull()) {
         m_textController->document()->setModified(false);
         m_writesNoMore = true;
-        Console::log(QStringLiteral("Saved before closing: %1").arg(m_file));
         return true;
-    } catch (const std::exception &error) {
-        // Still modified: the text stays unsaved, and the next close or save tries again.
-        const QString message = QStringLiteral("Error saving file: %1").arg(errorText(error));
-        Console::log(message);
-        if (announceFailure) {
-            showMessage(message, true);
-        }
-        return false;
     }
+    // Still modified: the text stays unsaved, and the next close or save tries again.
+    if (announceFailure) {
+        showMessage(failure, true);
+    }
+    return false;
 }
 
 void TxtEditor::buildHeader()
