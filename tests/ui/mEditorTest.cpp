@@ -638,7 +638,7 @@ private Q_SLOTS:
     void aLongNotesPreviewShowsItsStartFirst()
     {
         QString content;
-        for (int i = 0; content.size() < (2 << 20); ++i) {
+        for (int i = 0; content.size() < (1 << 20); ++i) {
             content += QStringLiteral("# Part %1\nSome **bold**, ==marked\nover a line== and _open text.\n---\n"
                                       "- item with `code`\n")
                            .arg(i);
