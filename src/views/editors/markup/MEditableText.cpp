@@ -358,6 +358,10 @@ QTextDocument *MEditableText::makePreviewDocument()
 {
     QTextDocument *document = makeDocument(&m_documents, m_font);
     document->documentLayout()->registerHandler(kMarkupRuleObjectType, m_ruleObject);
+    // A null page size keeps the layout from laying out each stretch as it is added, only to
+    // throw those lines away (costly to free by the hundred thousand) once the view shows the
+    // document at its own width.
+    document->setPageSize(QSizeF(0, 0));
     return document;
 }
 
