@@ -1,6 +1,7 @@
 // The inline-markup editor itself on Markdown notes of 1, 4 and 10 MB: opening a note until its
 // first screen is painted (all of it in the click), and until the whole note is styled and laid
-// out; typing a letter into the middle of a fully styled note; switching to the preview and back.
+// out; typing a letter into the middle of a fully styled note; switching to the preview (until its
+// first screen is painted, and the stall while the rest comes) and back.
 // All in real time.
 // "longest_stall_ms" is the longest time the event loop was kept from running after the first
 // screen, while the rest of the note came (or while the letters were typed): how long the window
@@ -187,6 +188,43 @@ void BM_TypeALetterInTheMiddle(benchmark::State &state)
     }
 }
 
+/** Types a letter at the start of the note and takes it back: the same text, edited. */
+void typeAndErase(mEditor *editor)
+{
+    MEditableText *text = editor->editableText();
+    text->setFocus();
+    text->moveCursor(QTextCursor::Start);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(text, &press);
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(text, &erase);
+}
+
+// The preview of a fully styled note just edited, so it is built anew: the time until its first
+// screen is painted, and the longest stall while the rest of it is built and laid out.
+void BM_SwitchToPreview(benchmark::State &state)
+{
+    auto editor = openNote(noteFile(int(state.range(0))));
+    waitUntilFullyStyled(editor.get());
+    double longestStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        typeAndErase(editor.get());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        editor->_togglePreviewMode();
+        paintFirstScreen(editor.get());
+        state.PauseTiming();
+        StallWatch watch;
+        waitUntilFullyStyled(editor.get());
+        longestStall = std::max(longestStall, watch.longestMilliseconds());
+        editor->_togglePreviewMode();
+        waitUntilFullyStyled(editor.get());
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = longestStall;
+}
+
 void BM_SwitchToPreviewAndBack(benchmark::State &state)
 {
     auto editor = openNote(noteFile(int(state.range(0))));
@@ -204,6 +242,7 @@ void BM_SwitchToPreviewAndBack(benchmark::State &state)
 BENCHMARK(BM_OpenToFirstScreen)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenToFullyStyled)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TypeALetterInTheMiddle)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SwitchToPreview)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SwitchToPreviewAndBack)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

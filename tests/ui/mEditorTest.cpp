@@ -9,6 +9,7 @@
 #include "views/editors/BuiltInEditors.h"
 #include "views/editors/markup/MEditableText.h"
 #include "views/editors/markup/MTextEditingController.h"
+#include "views/editors/markup/MarkupParser.h"
 #include "views/editors/markup/MarkupPatterns.h"
 #include "widgets/common/SnackBar.h"
 
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -82,6 +84,28 @@ int savesOf(const QSignalSpy &saved, const QString &path)
 {
     return int(std::count_if(saved.cbegin(), saved.cend(),
         [&path](const QList<QVariant> &signal) { return signal.first().toString() == path; }));
+}
+
+/** The document's text in runs of one character format each, lines joined by line feeds. */
+QList<std::pair<QString, QTextCharFormat>> formattedRuns(const QTextDocument *document)
+{
+    QList<std::pair<QString, QTextCharFormat>> runs;
+    const auto add = [&runs](const QString &text, const QTextCharFormat &format) {
+        if (!runs.isEmpty() && runs.last().second == format) {
+            runs.last().first += text;
+        } else {
+            runs.append({ text, format });
+        }
+    };
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            add(it.fragment().text(), it.fragment().charFormat());
+        }
+        if (block.next().isValid()) {
+            add(QStringLiteral("\n"), block.next().charFormat());
+        }
+    }
+    return runs;
 }
 
 QPoint pointAt(MEditableText *text, int position)
@@ -607,6 +631,55 @@ private Q_SLOTS:
         QCOMPARE(drawnFormat(lastHeading, 2).fontWeight(), 700);
         w.window.reset();
         QCOMPARE(readTestFile(path), expected.toUtf8());
+    }
+
+    // A long note's preview shows its first lines at once and the rest while the window keeps
+    // answering; once whole it is the preview of the whole text, and later previews show edits.
+    void aLongNotesPreviewShowsItsStartFirst()
+    {
+        QString content;
+        for (int i = 0; content.size() < (1 << 20); ++i) {
+            content += QStringLiteral("# Part %1\nSome **bold**, ==marked\nover a line== and _open text.\n---\n"
+                                      "- item with `code`\n")
+                           .arg(i);
+        }
+        Window w(note("longPreview.md", content.toUtf8()));
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        MEditableText *text = w.text();
+        QTRY_VERIFY_WITH_TIMEOUT(text->isFullyStyled(), 30000);
+
+        w.editor->_togglePreviewMode();
+        QVERIFY(!text->isFullyStyled());
+        QVERIFY(text->document()->characterCount() < content.size() / 4);
+        QCOMPARE(text->document()->firstBlock().text(), QStringLiteral("Part 0"));
+        bool answered = false;
+        QTimer::singleShot(0, text, [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
+        QVERIFY(!text->isFullyStyled());
+        QTRY_VERIFY_WITH_TIMEOUT(text->isFullyStyled(), 60000);
+
+        // The preview as one pass over the whole text builds it.
+        QTextDocument whole;
+        QTextCursor cursor(&whole);
+        for (const MarkupSpan &span : parseMarkup(content, QTextCharFormat(), true).spans) {
+            cursor.insertText(
+                span.isRule ? QString(QChar::ObjectReplacementCharacter) : content.mid(span.start, span.length),
+                span.format);
+        }
+        const QList<std::pair<QString, QTextCharFormat>> expected = formattedRuns(&whole);
+        const QList<std::pair<QString, QTextCharFormat>> shown = formattedRuns(text->document());
+        QCOMPARE(shown.size(), expected.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QVERIFY2(shown[i] == expected[i], qPrintable(QStringLiteral("run %1: \"%2\"").arg(i).arg(shown[i].first)));
+        }
+        QCOMPARE(text->document()->lastBlock().blockFormat().lineHeight(), qreal(MEditableText::kLineHeight));
+
+        w.editor->_togglePreviewMode();
+        text->setFocus();
+        text->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(text, "zz");
+        w.editor->_togglePreviewMode();
+        QVERIFY(text->document()->firstBlock().text().startsWith(QStringLiteral("zz")));
     }
 
     void pressPlacesACollapsedCursor_data()

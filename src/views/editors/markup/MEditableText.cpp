@@ -3,6 +3,7 @@
 #include "views/editors/markup/MTextEditingController.h"
 #include "views/editors/markup/MarkupDocumentBuilder.h"
 #include "views/editors/markup/MarkupPatterns.h"
+#include "views/editors/markup/MarkupPreviewBuilder.h"
 #include "views/editors/markup/MarkupRuleObject.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,7 +21,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -71,13 +71,6 @@ QTextDocument *makeDocument(QObject *owner, const QFont &font)
     document->setDefaultTextOption(option);
     document->setDocumentMargin(0);
     return document;
-}
-
-void addTopSpace(QTextDocument *document)
-{
-    QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setTopMargin(kTopSpace);
-    document->rootFrame()->setFrameFormat(frame);
 }
 
 /** Takes the focus from the field when the pointer is pressed anywhere outside it. */
@@ -132,8 +125,7 @@ MEditableText::MEditableText(MTextEditingController *controller, QWidget *parent
     m_font.setWeight(QFont::Normal);
     m_ruleObject = new MarkupRuleObject(this);
     m_editDocument = makeDocument(&m_documents, m_font);
-    m_previewDocument = makeDocument(&m_documents, m_font);
-    m_previewDocument->documentLayout()->registerHandler(kMarkupRuleObjectType, m_ruleObject);
+    m_previewDocument = makePreviewDocument();
     showDocument(m_editDocument);
     connect(m_editDocument, &QTextDocument::contentsChange, this, &MEditableText::onContentsChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MEditableText::onCursorChanged);
@@ -159,6 +151,8 @@ MEditableText::MEditableText(MTextEditingController *controller, QWidget *parent
     connect(m_selectAll, &QAction::triggered, this, [this] { runAfterBuilding(&QTextEdit::selectAll); });
     m_buildSlices.setInterval(0);
     connect(&m_buildSlices, &QTimer::timeout, this, &MEditableText::buildSlice);
+    m_previewSlices.setInterval(0);
+    connect(&m_previewSlices, &QTimer::timeout, this, &MEditableText::buildPreviewSlice);
 
     rebuildEditDocument();
 }
@@ -188,6 +182,7 @@ void MEditableText::setReadOnlyState(bool readOnly)
         rebuildPreviewDocument();
         showDocument(m_previewDocument);
     } else {
+        stopPreviewBuilding();
         showDocument(m_editDocument);
         QTextCursor cursor(m_editDocument);
         cursor.setPosition(std::min(m_editAnchor, m_editDocument->characterCount() - 1));
@@ -254,6 +249,9 @@ void MEditableText::setTextStyle(const QFont &font, const QColor &color)
     m_previewDocument->setDefaultFont(font);
     if (m_builder) {
         m_builder->document()->setDefaultFont(font);
+    }
+    if (m_previewBuilder) {
+        m_previewBuilder->document()->setDefaultFont(font);
     }
 }
 
@@ -356,27 +354,90 @@ void MEditableText::setEditDocument(QTextDocument *document)
     delete previous;
 }
 
+QTextDocument *MEditableText::makePreviewDocument()
+{
+    QTextDocument *document = makeDocument(&m_documents, m_font);
+    document->documentLayout()->registerHandler(kMarkupRuleObjectType, m_ruleObject);
+    // A null page size keeps the layout from laying out each stretch as it is added, only to
+    // throw those lines away (costly to free by the hundred thousand) once the view shows the
+    // document at its own width.
+    document->setPageSize(QSizeF(0, 0));
+    return document;
+}
+
 void MEditableText::rebuildPreviewDocument()
 {
     const QString &text = m_controller->text();
-    // The preview is never edited: no undo history, and the line height set once on the first
-    // line, which every line split from it takes over.
-    m_previewDocument->setUndoRedoEnabled(false);
-    m_previewDocument->clear();
-    QTextCursor cursor(m_previewDocument);
-    QTextBlockFormat line;
-    line.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
-    cursor.setBlockFormat(line);
-    addTopSpace(m_previewDocument);
-    cursor.beginEditBlock();
-    for (const MarkupSpan &span : m_controller->buildTextSpan(QTextCharFormat(), false)) {
-        if (span.isRule) {
-            cursor.insertText(QString(QChar::ObjectReplacementCharacter), span.format);
-        } else {
-            cursor.insertText(text.mid(span.start, span.length), span.format);
-        }
+    if (m_previewIsCurrent && m_previewText.isSharedWith(text)) {
+        // Nothing was edited since the preview was built: it is shown again as it is.
+        return;
     }
-    cursor.endEditBlock();
+    stopPreviewBuilding();
+    m_previewText = text;
+    MarkupPreviewBuilder firstScreen(makePreviewDocument(), text, kLineHeight, kTopSpace);
+    firstScreen.buildUpTo(kFirstScreenCharacters);
+    setPreviewDocument(firstScreen.document());
+    m_previewIsCurrent = firstScreen.isDone();
+    if (!firstScreen.isDone()) {
+        // The first screen now; the whole preview follows in slices.
+        m_previewBuilder = std::make_unique<MarkupPreviewBuilder>(makePreviewDocument(), text, kLineHeight, kTopSpace);
+        m_previewSlices.start();
+    }
+}
+
+void MEditableText::buildPreviewSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_previewBuilder->isDone() && slice.nsecsElapsed() < kBuildSliceNs) {
+        m_previewBuilder->buildUpTo(m_previewBuilder->built() + kBuildStretch);
+    }
+    if (!m_previewBuilder->isDone()) {
+        return;
+    }
+    m_previewSlices.stop();
+    QTextDocument *built = m_previewBuilder->document();
+    m_previewBuilder.reset();
+    const QScopedValueRollback guard(m_syncing, true);
+    setPreviewDocument(built);
+    m_previewIsCurrent = true;
+    if (m_readOnly) {
+        Q_EMIT fullyStyled();
+    }
+}
+
+void MEditableText::stopPreviewBuilding()
+{
+    m_previewSlices.stop();
+    if (m_previewBuilder) {
+        // The preview document holds only the first lines.
+        delete m_previewBuilder->document();
+        m_previewBuilder.reset();
+        m_previewIsCurrent = false;
+    }
+}
+
+void MEditableText::setPreviewDocument(QTextDocument *replacement)
+{
+    QTextDocument *previous = m_previewDocument;
+    m_previewDocument = replacement;
+    if (m_readOnly && document() == previous) {
+        const QTextCursor shownCursor = textCursor();
+        const int scrolled = verticalScrollBar()->value();
+        const int shownUpTo = previous->characterCount();
+        showDocument(replacement);
+        const int last = replacement->characterCount() - 1;
+        QTextCursor cursor(replacement);
+        cursor.setPosition(std::min(shownCursor.anchor(), last));
+        cursor.setPosition(std::min(shownCursor.position(), last), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        if (scrolled > 0) {
+            // As for the editing document: the lines shown keep their place once laid out.
+            replacement->documentLayout()->blockBoundingRect(replacement->findBlock(shownUpTo));
+        }
+        verticalScrollBar()->setValue(scrolled);
+    }
+    delete previous;
 }
 
 void MEditableText::applyFormats(qsizetype start, qsizetype end)
@@ -390,6 +451,9 @@ void MEditableText::onContentsChange(int position, int removed, int added)
     if (m_syncing) {
         return;
     }
+    // The preview is built anew after an edit; letting go of its text now spares copying it.
+    m_previewText.clear();
+    m_previewIsCurrent = false;
     const qsizetype size = m_controller->text().size();
     const int newSize = m_editDocument->characterCount() - 1;
     if (position < 0 || removed < 0 || added < 0 || position + removed > size || size - removed + added != newSize) {

@@ -17,6 +17,7 @@ namespace quillbay {
 
 class MTextEditingController;
 class MarkupDocumentBuilder;
+class MarkupPreviewBuilder;
 class MarkupRuleObject;
 
 /**
@@ -37,6 +38,8 @@ class MarkupRuleObject;
  *   secondary click. A press anywhere outside the field takes the focus from it.
  * - In preview the field shows the preview styling (markers hidden, rules drawn as lines) in a
  *   document of its own and cannot be edited; the text and its selection are kept for editing.
+ *   A long note's preview is built as its editing document is: the first lines at once, the
+ *   rest in slices into a document shown once it is whole.
  */
 class MEditableText : public QTextEdit
 {
@@ -73,9 +76,10 @@ public:
     /** Whether the cursor is drawn at this moment (in its visible blink phase and allowed). */
     bool isCursorShown() const;
     bool isCursorBlinking() const { return m_blink.isActive(); }
-    /** Whether the whole text is in the field with its styles; a long note is shown at once with
-     *  its first lines and built in the background, a few milliseconds at a time. */
-    bool isFullyStyled() const { return !m_builder; }
+    /** Whether the whole text is in the field with its styles (the preview's, in preview); a long
+     *  note is shown at once with its first lines and built in the background, a few
+     *  milliseconds at a time. */
+    bool isFullyStyled() const { return m_readOnly ? !m_previewBuilder : !m_builder; }
 
 Q_SIGNALS:
     /** The field gained (true) or lost (false) the keyboard focus. */
@@ -106,6 +110,12 @@ private:
     void showBuiltDocument();
     void setEditDocument(QTextDocument *document);
     void rebuildPreviewDocument();
+    QTextDocument *makePreviewDocument();
+    void buildPreviewSlice();
+    void stopPreviewBuilding();
+    /** Puts `replacement` in place of the preview document, keeping the place scrolled to and the
+     *  selection when it is shown (its first lines are those of the one it replaces). */
+    void setPreviewDocument(QTextDocument *replacement);
     void applyFormats(qsizetype start, qsizetype end);
     void runAfterBuilding(void (QTextEdit::*action)());
     void onContentsChange(int position, int removed, int added);
@@ -128,6 +138,14 @@ private:
      *  then the edit document holds its first lines and takes no edits. */
     std::unique_ptr<MarkupDocumentBuilder> m_builder;
     QTimer m_buildSlices;
+    /** While a long note's preview is built: the document it goes into, shown once it is
+     *  whole; until then the preview document holds its first lines. */
+    std::unique_ptr<MarkupPreviewBuilder> m_previewBuilder;
+    QTimer m_previewSlices;
+    /** The text the preview document shows, and whether it shows all of it: then switching to
+     *  the preview again with that text unchanged shows the same document. */
+    QString m_previewText;
+    bool m_previewIsCurrent = false;
     MarkupLayoutDriver m_layoutDriver;
     QFont m_font;
     QColor m_cursorColor = Qt::black;

@@ -20,15 +20,16 @@ const MarkupInterval *intervalAround(const QList<MarkupInterval> &intervals, qsi
 
 } // namespace
 
-MarkupRestyler::MarkupRestyler(QTextCharFormat baseStyle)
+MarkupRestyler::MarkupRestyler(QTextCharFormat baseStyle, bool preview)
     : m_baseStyle(std::move(baseStyle))
+    , m_preview(preview)
 {
 }
 
 void MarkupRestyler::reset(const QString &text)
 {
     m_text = text;
-    MarkupParse parse = parseMarkup(m_text, m_baseStyle, false);
+    MarkupParse parse = parseMarkup(m_text, m_baseStyle, m_preview);
     m_spans = std::move(parse.spans);
     m_multiLine = std::move(parse.multiLineMatches);
     m_pending = std::move(parse.pendingOpeners);
@@ -57,7 +58,7 @@ void MarkupRestyler::parseUpTo(qsizetype position)
         qsizetype end = lineFeedFrom(position);
         MarkupParse region;
         for (;;) {
-            region = parseMarkup(m_text, begin, end, m_baseStyle, false);
+            region = parseMarkup(m_text, begin, end, m_baseStyle, m_preview);
             const bool waiting = !region.pendingOpeners.isEmpty() && region.pendingOpeners.last().end == end;
             if (!waiting || end == m_text.size()) {
                 break;
@@ -141,7 +142,7 @@ MarkupRestyler::Restyled MarkupRestyler::applyEdit(qsizetype position, qsizetype
     qsizetype newEnd = oldEnd + delta;
     MarkupParse region;
     for (;;) {
-        region = parseMarkup(m_text, begin, newEnd, m_baseStyle, false);
+        region = parseMarkup(m_text, begin, newEnd, m_baseStyle, m_preview);
         // A marker left waiting at the stretch's end might be closed by the text after it: take
         // in more lines, at least doubling the stretch so a long wait costs few parses.
         const bool waiting = !region.pendingOpeners.isEmpty() && region.pendingOpeners.last().end == newEnd;

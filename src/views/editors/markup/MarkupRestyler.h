@@ -31,7 +31,9 @@ public:
         bool wholeText = false;
     };
 
-    explicit MarkupRestyler(QTextCharFormat baseStyle = QTextCharFormat());
+    /** With `preview`, the text is parsed with the preview styles (for building the preview
+     *  stretch by stretch; it is never edited then). */
+    explicit MarkupRestyler(QTextCharFormat baseStyle = QTextCharFormat(), bool preview = false);
 
     /** Takes a new text and parses all of it. */
     void reset(const QString &text);
@@ -72,6 +74,7 @@ private:
     QList<MarkupInterval> m_multiLine;
     QList<MarkupInterval> m_pending;
     qsizetype m_parsed = 0;
+    bool m_preview = false;
 };
 
 } // namespace quillbay
