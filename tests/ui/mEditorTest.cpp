@@ -612,11 +612,16 @@ private Q_SLOTS:
         QCOMPARE(drawnFormat(heading.next(), int(heading.next().text().indexOf(u'b'))).fontWeight(), 700);
         QCOMPARE(heading.next().blockFormat().lineHeight(), qreal(MEditableText::kLineHeight));
 
-        // Events are handled while the rest is built.
+        // Events are handled while the rest is built; how soon the build ends after that is the
+        // machine's business.
         bool answered = false;
-        QTimer::singleShot(0, text, [&answered] { answered = true; });
+        bool answeredWhileBuilding = false;
+        QTimer::singleShot(0, text, [&answered, &answeredWhileBuilding, text] {
+            answered = true;
+            answeredWhileBuilding = !text->isFullyStyled();
+        });
         QTRY_VERIFY(answered);
-        QVERIFY(!text->isFullyStyled());
+        QVERIFY(answeredWhileBuilding);
 
         text->setFocus();
         QTest::keyClicks(text, "ab");
@@ -652,10 +657,16 @@ private Q_SLOTS:
         QVERIFY(!text->isFullyStyled());
         QVERIFY(text->document()->characterCount() < content.size() / 4);
         QCOMPARE(text->document()->firstBlock().text(), QStringLiteral("Part 0"));
+        // What comes meanwhile is answered before the rest is built; how soon the build ends after
+        // that is the machine's business.
         bool answered = false;
-        QTimer::singleShot(0, text, [&answered] { answered = true; });
+        bool answeredWhileBuilding = false;
+        QTimer::singleShot(0, text, [&answered, &answeredWhileBuilding, text] {
+            answered = true;
+            answeredWhileBuilding = !text->isFullyStyled();
+        });
         QTRY_VERIFY(answered);
-        QVERIFY(!text->isFullyStyled());
+        QVERIFY(answeredWhileBuilding);
         QTRY_VERIFY_WITH_TIMEOUT(text->isFullyStyled(), 60000);
 
         // The preview as one pass over the whole text builds it.
