@@ -4,6 +4,7 @@
 // was kept from running while the file opened: how long the window could not react.
 
 #include "common/BenchSupport.h"
+#include "common/StallWatch.h"
 #include "common/WidgetBench.h"
 #include "views/editors/code/CodeEditor.h"
 
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace quillbay;
+using quillbay::bench::StallWatch;
 
 namespace {
 
@@ -49,28 +51,6 @@ void generate(const QString &path)
         qFatal("cannot write %s", qPrintable(path));
     }
 }
-
-/** Measures the longest pause between two turns of the event loop while it lives. */
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceLast.nsecsElapsed());
-            m_sinceLast.restart();
-        });
-        m_sinceLast.start();
-        m_timer.start();
-    }
-    double longestMilliseconds() const { return static_cast<double>(m_longest) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    qint64 m_longest = 0;
-};
 
 std::unique_ptr<CodeEditor> openEditor(double *stallMs = nullptr)
 {

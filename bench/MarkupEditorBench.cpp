@@ -8,6 +8,7 @@
 // could not react to input. MarkupRestyleBench measures the parser alone.
 
 #include "common/BenchSupport.h"
+#include "common/StallWatch.h"
 #include "common/WidgetBench.h"
 #include "views/editors/markup/MEditableText.h"
 #include "views/editors/markup/MTextEditingController.h"
@@ -30,6 +31,7 @@
 #include <memory>
 
 using namespace quillbay;
+using quillbay::bench::StallWatch;
 
 namespace {
 
@@ -77,28 +79,6 @@ QString noteFile(int megabytes)
     written[megabytes] = path;
     return path;
 }
-
-/** Measures the longest pause between two turns of the event loop while it lives. */
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceLast.nsecsElapsed());
-            m_sinceLast.restart();
-        });
-        m_sinceLast.start();
-        m_timer.start();
-    }
-    double longestMilliseconds() const { return static_cast<double>(m_longest) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    qint64 m_longest = 0;
-};
 
 std::unique_ptr<mEditor> openNote(const QString &path)
 {
