@@ -66,6 +66,18 @@ void writeTestFile(const QString &path, const QByteArray &content)
     }
 }
 
+void makeTree(const QString &root, const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const QString path = root + QLatin1Char('/') + entry;
+        if (!entry.endsWith(QLatin1Char('/'))) {
+            writeTestFile(path, "text\n");
+        } else if (!QDir().mkpath(path)) {
+            qFatal("cannot make test folder %s", qPrintable(path));
+        }
+    }
+}
+
 QByteArray readTestFile(const QString &path)
 {
     QFile file(path);

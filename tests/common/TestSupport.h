@@ -86,6 +86,9 @@ private:
 void writeTestFile(const QString &path, const QByteArray &content);
 QByteArray readTestFile(const QString &path);
 
+/** Makes the entries below `root`: those ending in "/" as folders, the rest as files of a line of text. */
+void makeTree(const QString &root, const QStringList &entries);
+
 /**
  * Every file below `folder`, hidden ones too, as paths relative to it with "/" between the parts,
  * sorted. Folders themselves are not listed; a symbolic link to a file is, one to a folder is

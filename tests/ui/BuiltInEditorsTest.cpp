@@ -67,6 +67,18 @@ void typeInto(QWidget *editor, const QString &typed)
     }
 }
 
+/** The text and code editors' save button in their header. */
+QToolButton *saveButton(QWidget *editor)
+{
+    QToolButton *save = nullptr;
+    for (QToolButton *button : editor->findChildren<QToolButton *>()) {
+        if (button->objectName().endsWith(QLatin1String("Save"))) {
+            save = button;
+        }
+    }
+    return save;
+}
+
 /** The text an editor of the Text or Code kind shows, once it has read its file. */
 QString shownText(QWidget *editor)
 {
@@ -307,12 +319,7 @@ private Q_SLOTS:
         typeInto(editor, QStringLiteral("first "));
         {
             HeldPool pool; // the save's write waits for the pool
-            QToolButton *save = nullptr;
-            for (QToolButton *button : editor->findChildren<QToolButton *>()) {
-                if (button->objectName().endsWith(QLatin1String("Save"))) {
-                    save = button;
-                }
-            }
+            QToolButton *save = saveButton(editor);
             QVERIFY(save);
             QTest::mouseClick(save, Qt::LeftButton);
             typeInto(editor, QStringLiteral("second "));
@@ -354,12 +361,7 @@ private Q_SLOTS:
         typeInto(editor, QStringLiteral("first "));
         {
             HeldPool pool; // the save's write waits for the pool
-            QToolButton *save = nullptr;
-            for (QToolButton *button : editor->findChildren<QToolButton *>()) {
-                if (button->objectName().endsWith(QLatin1String("Save"))) {
-                    save = button;
-                }
-            }
+            QToolButton *save = saveButton(editor);
             QVERIFY(save);
             QTest::mouseClick(save, Qt::LeftButton);
             typeInto(editor, QStringLiteral("second "));

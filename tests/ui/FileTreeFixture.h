@@ -61,13 +61,7 @@ inline QString makeWorkspace(const QString &documents, const QString &name, cons
     const QString root = documents + QLatin1Char('/') + name;
     QDir(root).removeRecursively();
     QDir().mkpath(root);
-    for (const QString &entry : entries) {
-        if (entry.endsWith(QLatin1Char('/'))) {
-            QDir().mkpath(root + QLatin1Char('/') + entry);
-        } else {
-            writeTestFile(root + QLatin1Char('/') + entry, "text\n");
-        }
-    }
+    makeTree(root, entries);
     return root;
 }
 

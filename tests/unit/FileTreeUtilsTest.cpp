@@ -9,18 +9,6 @@ using namespace quillbay;
 
 namespace {
 
-// Entries ending in "/" are folders; the rest are files with a line of text.
-void makeTree(const QString &root, const QStringList &entries)
-{
-    for (const QString &entry : entries) {
-        if (entry.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir().mkpath(root + QLatin1Char('/') + entry));
-        } else {
-            test::writeTestFile(root + QLatin1Char('/') + entry, "text\n");
-        }
-    }
-}
-
 QStringList namesOf(const QStringList &paths)
 {
     QStringList names;
@@ -56,7 +44,7 @@ private Q_SLOTS:
         QFETCH(QStringList, entries);
         QFETCH(QStringList, order);
         QTemporaryDir dir;
-        makeTree(dir.path(), entries);
+        test::makeTree(dir.path(), entries);
         QStringList paths;
         for (const QString &entry : entries) {
             paths.append(dir.path() + QLatin1Char('/') + QString(entry).remove(QLatin1Char('/')));
@@ -103,7 +91,7 @@ private Q_SLOTS:
             const bool isFolder = !path.endsWith(QStringLiteral(".md"));
             entries.append(Paths::lastSegment(path) + (isFolder ? QStringLiteral("/") : QString()));
         }
-        makeTree(dir.path(), entries);
+        test::makeTree(dir.path(), entries);
         QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(paths, query, false)), kept);
     }
 
@@ -121,7 +109,7 @@ private Q_SLOTS:
         QFETCH(bool, showConfigFiles);
         QFETCH(QStringList, shown);
         QTemporaryDir dir;
-        makeTree(dir.path(), { ".config/", ".configs/", ".hidden/", "file/.config" });
+        test::makeTree(dir.path(), { ".config/", ".configs/", ".hidden/", "file/.config" });
         const QString root = dir.path();
         const QStringList entries { root + "/file/.config", root + "/.hidden", root + "/.config", root + "/.configs" };
         QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(entries, QString(), showConfigFiles)), shown);
@@ -144,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(QStringList, kept);
         QTemporaryDir dir;
-        makeTree(dir.path(), { "docs/deep/mynotes.ns", "notes/shopping.txt", "readme.md", "a.txt" });
+        test::makeTree(dir.path(), { "docs/deep/mynotes.ns", "notes/shopping.txt", "readme.md", "a.txt" });
         const QString root = dir.path();
         const QStringList entries { root + "/a.txt", root + "/docs", root + "/notes", root + "/readme.md" };
         QCOMPARE(namesOf(FileTreeUtils::sortAndFilterEntities(entries, query, false)), kept);
@@ -154,7 +142,7 @@ private Q_SLOTS:
     {
         QUILLBAY_SKIP_IF_ROOT();
         QTemporaryDir dir;
-        makeTree(dir.path(), { "locked/match.md", "open/match.md" });
+        test::makeTree(dir.path(), { "locked/match.md", "open/match.md" });
         QFile::setPermissions(dir.path() + "/locked", QFileDevice::Permissions());
         const QStringList kept = FileTreeUtils::filterEntitiesRecursively(
             { dir.path() + "/locked", dir.path() + "/open" }, QStringLiteral("match"));

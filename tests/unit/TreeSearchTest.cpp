@@ -13,22 +13,10 @@ using namespace quillbay;
 
 namespace {
 
-// Entries ending in "/" are folders; the rest are files with a line of text.
-void makeTree(const QString &root, const QStringList &entries)
-{
-    for (const QString &entry : entries) {
-        if (entry.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir().mkpath(root + QLatin1Char('/') + entry));
-        } else {
-            test::writeTestFile(root + QLatin1Char('/') + entry, "text\n");
-        }
-    }
-}
-
 // A small workspace with a link to a folder, a link to nothing and a pipe.
 void makeWorkspace(const QString &root)
 {
-    makeTree(root, { "docs/deep/MyNotes.ns", "notes/shopping.txt", "readme.md", "Café/thé.txt", ".config/note.txt" });
+    test::makeTree(root, { "docs/deep/MyNotes.ns", "notes/shopping.txt", "readme.md", "Café/thé.txt", ".config/note.txt" });
     QVERIFY(QFile::link(root + "/docs", root + "/linked"));
     QVERIFY(QFile::link(root + "/nowhere", root + "/broken.txt"));
     QCOMPARE(::mkfifo(QFile::encodeName(root + "/pipe-note").constData(), 0600), 0);
@@ -108,7 +96,7 @@ private Q_SLOTS:
     void aLinkLoopIsWalkedOnce()
     {
         QTemporaryDir dir;
-        makeTree(dir.path(), { "a/x.md" });
+        test::makeTree(dir.path(), { "a/x.md" });
         QVERIFY(QFile::link(dir.path(), dir.path() + "/a/up"));
         QCOMPARE(describe(searched(dir.path(), "x")), (QStringList { ". > a: folder", "a > x.md: file" }));
         QCOMPARE(describe(searched(dir.path(), "up")), (QStringList { ". > a: folder", "a > up: folder", "a/up >" }));
