@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/sync/SyncRecord.h"
 #include "services/sync/WorkspaceListing.h"
 
 #include <QByteArray>
@@ -94,6 +95,11 @@ Q_SIGNALS:
     /** A synchronisation of the workspace began or ended (the badge and the account page follow it). */
     void syncStarted(const QString &workspaceName);
     void syncFinished(const QString &workspaceName);
+
+    /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
+     *  (a record that cannot be written is logged: the next synchronisation then compares
+     *  without it and keeps both sides). */
+    void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
 
 private:
     FileSyncService();

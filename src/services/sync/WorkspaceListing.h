@@ -30,9 +30,11 @@ namespace WorkspaceListings {
 
 /** The name of the hash file inside a workspace's ".config" folder. */
 inline constexpr const char *HashFileName = ".workspace";
+/** The name of the record of the last agreed server state, beside the hash file. */
+inline constexpr const char *SyncRecordFileName = ".sync-record";
 
 /** Whether the entry at this full path is left out of listings (temporary files, VCS and
- *  editor folders, the hash file). */
+ *  editor folders, the hash file, the sync record, transfers' temporary ".tmp" files). */
 bool shouldIgnorePath(const QString &fullPath);
 
 /** Walks the workspace folder (blocking: run it off the UI thread) and returns the sorted
