@@ -14,9 +14,10 @@ namespace {
 std::string decode(const char *text, size_t length)
 {
     std::vector<char> buffer(length + 1);
-    // Not form decoding: the client writes a space as "%20", so a "+" is a plus in a file name.
+    // A "+" is a space, as web servers read query values: scripts and form-style clients send a
+    // space that way. The application itself writes "%20" and "%2B", which decode the same.
     const int decoded
-        = mg_url_decode(text, static_cast<int>(length), buffer.data(), static_cast<int>(buffer.size()), 0);
+        = mg_url_decode(text, static_cast<int>(length), buffer.data(), static_cast<int>(buffer.size()), 1);
     if (decoded < 0) {
         throw ServerError(400, "Malformed query string");
     }

@@ -414,8 +414,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QByteArray>("content");
-        // The client writes a space as "%20"; a "+" it sends, encoded or not, is part of the name.
-        QTest::newRow("plain plus") << QStringLiteral("path=W/a+b.md") << QByteArray("plus");
+        // The application writes a space as "%20" and a plus as "%2B"; scripts and form-style
+        // clients write a space as "+". Both must reach the same file.
+        QTest::newRow("plain plus is a space") << QStringLiteral("path=W/a+b.md") << QByteArray("space");
         QTest::newRow("encoded plus") << QStringLiteral("path=W%2Fa%2Bb.md") << QByteArray("plus");
         QTest::newRow("encoded space") << QStringLiteral("path=W%2Fa%20b.md") << QByteArray("space");
     }
@@ -430,6 +431,61 @@ private Q_SLOTS:
             = m_server.authorized(user, "GET", repo(user) + QStringLiteral("/files?") + query + "&device=windows");
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.body, content);
+    }
+
+    void everyQueryEndpointTakesBothEncodings_data()
+    {
+        QTest::addColumn<bool>("spaceAsPlus");
+        QTest::newRow("space as %20, plus as %2B") << false;
+        QTest::newRow("space as +, plus as %2B") << true;
+    }
+    void everyQueryEndpointTakesBothEncodings()
+    {
+        QFETCH(bool, spaceAsPlus);
+        const auto encode = [spaceAsPlus](const QString &value) {
+            QString text = ServerHarness::encoded(value);
+            return spaceAsPlus ? text.replace(QStringLiteral("%20"), QStringLiteral("+")) : text;
+        };
+        const Session user = freshUser();
+        const QString root = m_server.repositoryFolder(user.repositoryId);
+        const QString file = QStringLiteral("My W/a b&c#1.md");
+        const QString folder = QStringLiteral("My W/empty+dir");
+        QCOMPARE(m_server.upload(user, file, "content").status, 200);
+
+        QCOMPARE(m_server.authorized(user, "POST",
+                     repo(user) + QStringLiteral("/folder?folderPath=%1&device=windows").arg(encode(folder)), "[]")
+                     .status,
+            200);
+        QVERIFY(QFileInfo(root + QStringLiteral("/My W/empty+dir")).isDir());
+
+        const HttpAnswer download = m_server.authorized(
+            user, "GET", repo(user) + QStringLiteral("/files?path=%1&device=windows").arg(encode(file)));
+        QCOMPARE(download.status, 200);
+        QCOMPARE(download.body, QByteArray("content"));
+
+        const HttpAnswer listing
+            = m_server.authorized(user, "GET", QStringLiteral("/api/workspaces/by-name?name=") + encode(QStringLiteral("My W")));
+        QCOMPARE(listing.status, 200);
+
+        const QString moved = folder + QStringLiteral("/a b&c#1.md");
+        QCOMPARE(m_server.authorized(user, "PUT",
+                     repo(user)
+                         + QStringLiteral("/files?oldPath=%1&newPath=%2&device=windows").arg(encode(file), encode(moved)))
+                     .status,
+            200);
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/My W/empty+dir/a b&c#1.md")));
+
+        QCOMPARE(m_server.authorized(
+                     user, "DELETE", repo(user) + QStringLiteral("/files?path=%1&device=windows").arg(encode(moved)))
+                     .status,
+            200);
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/My W/empty+dir/a b&c#1.md")));
+
+        QCOMPARE(m_server.authorized(user, "DELETE",
+                     repo(user) + QStringLiteral("/directories?path=%1&device=windows").arg(encode(folder)))
+                     .status,
+            200);
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/My W/empty+dir")));
     }
 
     void serverAddressWithATrailingSlash_data()
