@@ -240,8 +240,9 @@ WorkspaceListing collect(const QString &workspaceFolder, bool withSize)
 
 void sortByPath(WorkspaceListing &listing)
 {
-    // QString compares UTF-16 code units, and a prefix sorts before its longer texts.
-    std::sort(
+    // QString compares UTF-16 code units, and a prefix sorts before its longer texts. Stable, so
+    // that entries a server listed twice keep one order through encoding and decoding.
+    std::stable_sort(
         listing.begin(), listing.end(), [](const ListingEntry &a, const ListingEntry &b) { return a.path < b.path; });
 }
 
