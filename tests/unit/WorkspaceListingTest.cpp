@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 using namespace quillbay;
 using namespace quillbay::test;
 
@@ -349,6 +351,19 @@ private Q_SLOTS:
         QCOMPARE(entryAt(listing, "fileLink.md")->type, QStringLiteral("file"));
         QCOMPARE(entryAt(listing, "fileLink.md")->size, qint64(7));
         QCOMPARE(entryAt(listing, "fileLink.md")->modified, QStringLiteral("2024-05-01T09:30:12.345"));
+    }
+
+    // A pipe is neither a file nor a folder: listed as "directory", never opened (which would
+    // wait for a writer).
+    void aPipeIsListedAsADirectory()
+    {
+        const QString root = path("W");
+        makeTree(root, { "a.md" });
+        QVERIFY(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600) == 0);
+        const WorkspaceListing listing = WorkspaceListings::collect(root, true);
+        QCOMPARE(pathsOf(listing), QStringList({ "a.md", "pipe" }));
+        QCOMPARE(entryAt(listing, "pipe")->type, QStringLiteral("directory"));
+        QCOMPARE(entryAt(listing, "pipe")->size, qint64(0));
     }
 
     void aMissingWorkspaceFolderFails()
