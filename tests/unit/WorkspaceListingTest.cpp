@@ -325,8 +325,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, reason);
-        const QString message = failureOf([&text] { WorkspaceListings::decompressJson(text); });
-        QVERIFY2(message.contains(reason), qPrintable(message));
+        try {
+            WorkspaceListings::decompressJson(text);
+            QFAIL("the listing was read");
+        } catch (const Exception &error) {
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+            QCOMPARE(error.kind(), ErrorKind::ServerAnswer);
+        }
     }
 
     void linksAreListedButNeverEntered()

@@ -146,8 +146,14 @@ WorkspaceListing decodeMetadata(const QString &hash)
 WorkspaceListing decompressJson(const QString &serverText)
 {
     const QString what = QStringLiteral("server listing");
-    const QByteArray compressed = fromStrictBase64(serverText, what);
-    return listingFromJson(gunzipBounded(compressed, MaxListingBytes, what), what);
+    try {
+        const QByteArray compressed = fromStrictBase64(serverText, what);
+        return listingFromJson(gunzipBounded(compressed, MaxListingBytes, what), what);
+    } catch (const Exception &error) {
+        // The server answered, but not with a listing: not the same as a local file at fault.
+        throw Exception(
+            error.kind() == ErrorKind::Internal ? ErrorKind::Internal : ErrorKind::ServerAnswer, error.message());
+    }
 }
 
 QByteArray encodeHashFile(
