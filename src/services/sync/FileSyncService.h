@@ -11,11 +11,16 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
 
 namespace quillbay {
+
+struct HttpBody;
+struct HttpConfig;
 
 /** An HTTP answer read whole: its status, its body, and the body as text by its charset. */
 struct HttpReply
@@ -56,6 +61,9 @@ public:
     std::optional<QString> getWorkspaceDirectory(const QString &workspaceName);
     QString _getRelativePath(const QString &localPath, const QString &workspaceName);
     QString _calculateServerPath(const QString &localPath, const QString &workspaceName);
+    /** The platform's separator becomes "/" (a no-op where that is the separator). */
+    static QString _normalizePathForServer(const QString &path);
+    static QString _normalizePathFromServer(const QString &path);
 
     // Mirrored changes and the repository endpoints (each throws on failure)
 
@@ -71,8 +79,11 @@ public:
     QCoro::Task<HttpReply> downloadFileEndpoint(QString workspaceName, QString relativeServerPath);
     /** The server's listing text of the workspace; none when logged out or on any failure. */
     QCoro::Task<std::optional<QString>> getServerWorkspaceHash(QString workspaceName);
-    /** Downloads one file (relative path with "/") into the workspace folder, replacing the file. */
-    QCoro::Task<void> downloadFile(QString relativePath, QString workspaceName);
+    /** Downloads one file (relative path with "/") into the workspace folder, replacing the file.
+     *  The bytes go to a ".tmp" file beside it first and are renamed into place once all arrived.
+     *  With `modified` (the server entry's listing time) the file gets that modification time.
+     *  A path that would leave the workspace is refused before anything is requested. */
+    QCoro::Task<void> downloadFile(QString relativePath, QString workspaceName, QString modified = {});
 
     // Listings and the hash file
 
@@ -93,18 +104,44 @@ public:
     /** Never throws. */
     QCoro::Task<void> _syncWorkspaceDifferences(QString workspaceName, QString localHash, QString serverText);
 
+    /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
+     *  (a record that cannot be written is logged: the next synchronisation then compares
+     *  without it and keeps both sides). Not a signal: moc would define it a second time. */
+    void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
+
 Q_SIGNALS:
     /** A synchronisation of the workspace began or ended (the badge and the account page follow it). */
     void syncStarted(const QString &workspaceName);
     void syncFinished(const QString &workspaceName);
 
-    /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
-     *  (a record that cannot be written is logged: the next synchronisation then compares
-     *  without it and keeps both sides). */
-    void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
-
 private:
     FileSyncService();
+
+    // The HTTP layer (FileSyncService.cpp)
+
+    /** Throws "Not logged in or no repository name" unless the login service holds a token and
+     *  the configuration a repository id. */
+    HttpConfig _getHttpConfig();
+    /** "{server}/api/{repository}{pathAndQuery}" with the bearer token, judged by
+     *  `_executeHttpRequest`. Methods other than GET, POST, PUT and DELETE (in any case) throw. */
+    QCoro::Task<HttpReply> _buildHttpRequest(QByteArray method, QString pathAndQuery, QString description, HttpBody body);
+    QCoro::Task<HttpReply> _sendRepositoryRequest(QByteArray method, QString pathAndQuery, HttpBody body);
+    /** Runs the send; a status outside 200 to 299 throws "Server returned {status}: {body}". Every
+     *  failure is logged as "Error in {description}: {error}" and passed on. */
+    QCoro::Task<HttpReply> _executeHttpRequest(std::function<QCoro::Task<HttpReply>()> send, QString description);
+    /** Runs the operation, then rewrites the workspace's hash file; a failure of either is logged
+     *  like `_executeHttpRequest`'s and passed on (the hash file stays when the request failed). */
+    QCoro::Task<void> _executeWithHashUpdate(
+        std::function<QCoro::Task<void>()> operation, QString workspaceName, QString description);
+    static void _handleError(const QString &description, const std::exception &error);
+    /** A repository request whose success is a fact the record keeps. */
+    QCoro::Task<void> _confirmedRequest(QByteArray method, QString pathAndQuery, QString description, HttpBody body,
+        QString workspaceName, ConfirmedChange change);
+    /** A confirmed request followed by the hash update: what every mirrored change sends. */
+    QCoro::Task<void> _mirroredRequest(QByteArray method, QString pathAndQuery, QString description,
+        QString outerDescription, HttpBody body, QString workspaceName, ConfirmedChange change);
+    /** Checks the file, builds the form (with the file's "modified") and sends it. */
+    QCoro::Task<void> _uploadRequest(QString localPath, QString workspaceName, QString serverPath);
 
     QNetworkAccessManager *network();
 
