@@ -54,6 +54,25 @@ void requireInsideWorkspace(const QString &relativePath)
     }
 }
 
+/**
+ * Refuses a target whose folder, followed through links, lies outside the workspace folder: a
+ * link inside the workspace must not carry a download elsewhere. Checked on the nearest folder
+ * that exists, before any missing one is created.
+ */
+void requireFolderInsideWorkspace(const QString &workspaceFolder, const QString &target)
+{
+    QString existing = Paths::parentOf(target);
+    while (!existing.isEmpty() && !QFileInfo::exists(existing) && Paths::isSameOrInside(existing, workspaceFolder)) {
+        existing = Paths::parentOf(existing);
+    }
+    const QString root = QFileInfo(workspaceFolder).canonicalFilePath();
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty() || !Paths::isSameOrInside(real, root)) {
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("Refused a path that leaves the workspace: %1").arg(target));
+    }
+}
+
 std::filesystem::path fileSystemPath(const QString &path)
 {
 #ifdef Q_OS_WIN
@@ -299,6 +318,7 @@ QCoro::Task<void> FileSyncService::downloadFile(QString relativePath, QString wo
                     QStringLiteral("Ignoring the modification time %1 of %2: not a time").arg(modified, nativePath));
             }
         }
+        requireFolderInsideWorkspace(*folder, target);
         createFolderWithParents(Paths::parentOf(target));
         requireWritableFilePath(target);
         // Beside the target, so the rename stays on one file system; ".tmp" keeps it out of listings.
