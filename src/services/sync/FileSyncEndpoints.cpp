@@ -26,24 +26,23 @@ QString q(const QString &value)
     return SyncHttp::queryValue(value);
 }
 
-QString deviceQuery(const QString &device)
+QString deviceQuery()
 {
-    return QStringLiteral("&device=") + q(device);
+    return QStringLiteral("&device=") + q(QLatin1String(SyncHttp::DeviceName));
 }
-
-/** The device name is fixed; only the repository needs the configuration. */
-const HttpConfig DeviceOnly;
 
 /**
  * Refuses a relative path with "/" that could name something outside the workspace folder, or
  * something other than the path it seems to be: empty, absolute, a ".." or "." part, an empty part,
- * a backslash (a separator on some systems), a drive letter, or NUL.
+ * a backslash (a separator on some systems), NUL, and on Windows a drive or stream colon.
  */
 void requireInsideWorkspace(const QString &relativePath)
 {
     bool refused = relativePath.isEmpty() || relativePath.startsWith(QLatin1Char('/'))
-        || relativePath.contains(QLatin1Char('\\')) || relativePath.contains(QChar(u'\0'))
-        || relativePath.contains(QLatin1Char(':'));
+        || relativePath.contains(QLatin1Char('\\')) || relativePath.contains(QChar(u'\0'));
+#ifdef Q_OS_WIN
+    refused = refused || relativePath.contains(QLatin1Char(':'));
+#endif
     for (const QString &part : relativePath.split(QLatin1Char('/'))) {
         refused = refused || part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
     }
@@ -164,7 +163,7 @@ QCoro::Task<void> FileSyncService::_uploadRequest(QString localPath, QString wor
     change.kind = ConfirmedChange::Kind::Uploaded;
     change.path = serverPath.mid(workspaceName.size() + 1);
     change.modified = modified;
-    const QString query = QStringLiteral("/files?device=") + q(DeviceOnly.device);
+    const QString query = QStringLiteral("/files?device=") + q(QLatin1String(SyncHttp::DeviceName));
     const QString description = QStringLiteral("upload file %1").arg(localPath);
     co_await _confirmedRequest("POST", query, description, body, workspaceName, change);
 }
@@ -180,7 +179,7 @@ QCoro::Task<void> FileSyncService::uploadFile(QString localPath, QString workspa
 QCoro::Task<void> FileSyncService::createDirectory(QString localPath, QString workspaceName)
 {
     const QString serverPath = _calculateServerPath(localPath, workspaceName);
-    const QString query = QStringLiteral("/folder?folderPath=") + q(serverPath) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/folder?folderPath=") + q(serverPath) + deviceQuery();
     HttpBody body;
     body.bytes = "[]";
     body.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
@@ -197,7 +196,7 @@ QCoro::Task<void> FileSyncService::renameFile(QString oldLocalPath, QString newL
     const QString oldServerPath = _calculateServerPath(oldLocalPath, workspaceName);
     const QString newServerPath = _calculateServerPath(newLocalPath, workspaceName);
     const QString query = QStringLiteral("/files?oldPath=") + q(oldServerPath) + QStringLiteral("&newPath=")
-        + q(newServerPath) + deviceQuery(DeviceOnly.device);
+        + q(newServerPath) + deviceQuery();
     ConfirmedChange change;
     change.kind = ConfirmedChange::Kind::Renamed;
     change.path = oldServerPath.mid(workspaceName.size() + 1);
@@ -210,7 +209,7 @@ QCoro::Task<void> FileSyncService::renameFile(QString oldLocalPath, QString newL
 QCoro::Task<void> FileSyncService::deleteFile(QString localPath, QString workspaceName)
 {
     const QString serverPath = _calculateServerPath(localPath, workspaceName);
-    const QString query = QStringLiteral("/files?path=") + q(serverPath) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/files?path=") + q(serverPath) + deviceQuery();
     ConfirmedChange change;
     change.kind = ConfirmedChange::Kind::Deleted;
     change.path = serverPath.mid(workspaceName.size() + 1);
@@ -222,7 +221,7 @@ QCoro::Task<void> FileSyncService::deleteFile(QString localPath, QString workspa
 QCoro::Task<void> FileSyncService::deleteDirectory(QString localPath, QString workspaceName)
 {
     const QString serverPath = _calculateServerPath(localPath, workspaceName);
-    const QString query = QStringLiteral("/directories?path=") + q(serverPath) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/directories?path=") + q(serverPath) + deviceQuery();
     ConfirmedChange change;
     change.kind = ConfirmedChange::Kind::Deleted;
     change.path = serverPath.mid(workspaceName.size() + 1);
@@ -234,7 +233,7 @@ QCoro::Task<void> FileSyncService::deleteDirectory(QString localPath, QString wo
 
 QCoro::Task<void> FileSyncService::deleteServerWorkspace(QString workspaceName)
 {
-    const QString query = QStringLiteral("/directories?path=") + q(workspaceName) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/directories?path=") + q(workspaceName) + deviceQuery();
     const QString description = QStringLiteral("delete directory %1").arg(workspaceName);
     const HttpBody none;
     co_await _buildHttpRequest("DELETE", query, description, none);
@@ -267,8 +266,8 @@ QCoro::Task<QStringList> FileSyncService::fetchServerWorkspaces()
 
 QCoro::Task<HttpReply> FileSyncService::downloadFileEndpoint(QString workspaceName, QString relativeServerPath)
 {
-    const QString query = QStringLiteral("/files?path=") + q(workspaceName + QLatin1Char('/') + relativeServerPath)
-        + deviceQuery(DeviceOnly.device);
+    const QString query
+        = QStringLiteral("/files?path=") + q(workspaceName + QLatin1Char('/') + relativeServerPath) + deviceQuery();
     const QString description = QStringLiteral("download file %1").arg(relativeServerPath);
     const HttpBody none;
     co_return co_await _buildHttpRequest("GET", query, description, none);
