@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillbay;
@@ -270,6 +271,19 @@ private Q_SLOTS:
         QCOMPARE(fixed.requests().size(), 0);
         QVERIFY(after == before);
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.md")));
+    }
+
+    void linksDoNotCarryDownloadsOutOfTheWorkspace()
+    {
+        QTemporaryDir outside;
+        QVERIFY(QFile::link(outside.path(), m_notes + QStringLiteral("/linked")));
+        QCOMPARE(m_env.server().upload(m_env.session(), QStringLiteral("Notes/linked/deep/x.md"), "x").status, 200);
+        const QString failure
+            = failureOf(client().downloadFile(QStringLiteral("linked/deep/x.md"), QStringLiteral("Notes")));
+        QVERIFY2(failure.startsWith(QStringLiteral("Refused a path that leaves the workspace: ")), qPrintable(failure));
+        QCOMPARE(filesBelow(outside.path()), QStringList());
+        QVERIFY(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        QVERIFY(QFile::remove(m_notes + QStringLiteral("/linked")));
     }
 
     void badAnswersChangeNothing_data()
