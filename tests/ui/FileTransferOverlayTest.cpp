@@ -213,7 +213,8 @@ private Q_SLOTS:
         QCOMPARE(shownText(card, "TransferCardPercent"), QStringLiteral("%1%").arg(progress));
         QCOMPARE(card->findChild<TransferProgressBar *>()->progress(), progress);
         const QLabel *glyphLabel = card->findChild<QLabel *>("TransferCardGlyph");
-        QCOMPARE(pictureOf(glyphLabel->pixmap()), pictureOf(emojiPixmap(glyph, 16, card->devicePixelRatioF())));
+        QCOMPARE(pictureOf(glyphLabel->pixmap()),
+            pictureOf(emojiPixmap(glyph, TransferCard::glyphSize, card->devicePixelRatioF())));
         QVERIFY(card->findChild<QToolButton *>("TransferCardClose")->isVisible());
 
         const auto info = overlay()->transfer(id);

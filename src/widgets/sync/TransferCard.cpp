@@ -18,7 +18,6 @@ namespace quillbay {
 
 namespace {
 constexpr int kPadding = 12;
-constexpr int kGlyphSize = 16;
 constexpr int kCloseIconSize = 16;
 constexpr int kNameFontSize = 11;
 constexpr double kTrackOpacity = 0.10;
@@ -56,7 +55,7 @@ TransferCard::TransferCard(const QString &transferId, QWidget *parent)
     setObjectName(QStringLiteral("TransferCard"));
 
     m_glyph = makeLabel(QStringLiteral("TransferCardGlyph"), this);
-    m_glyph->setFixedSize(kGlyphSize, kGlyphSize);
+    m_glyph->setFixedSize(glyphSize, glyphSize);
     m_title = makeLabel(QStringLiteral("TransferCardTitle"), this);
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("TransferCardClose"));
@@ -121,7 +120,7 @@ void TransferCard::setContent(const TransferCardContent &content)
 
 void TransferCard::_showGlyph()
 {
-    m_glyph->setPixmap(emojiPixmap(m_content.isUpload ? uploadGlyph : downloadGlyph, kGlyphSize, devicePixelRatioF()));
+    m_glyph->setPixmap(emojiPixmap(m_content.isUpload ? uploadGlyph : downloadGlyph, glyphSize, devicePixelRatioF()));
 }
 
 void TransferCard::_showName()

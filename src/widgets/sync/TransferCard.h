@@ -34,6 +34,9 @@ class TransferCard : public QWidget
 public:
     static constexpr int maximumWidth = 280;
     static constexpr int cornerRadius = 8;
+    /** The square the direction's emoji is drawn in: a colour emoji of font size 16 is about
+     *  this wide. */
+    static constexpr int glyphSize = 20;
 
     TransferCard(const QString &transferId, QWidget *parent);
 
