@@ -106,6 +106,10 @@ private Q_SLOTS:
         m_window.reset();
         QCOMPARE(FileTransferOverlayController::overlayState(), nullptr);
         ConsoleCapture console;
+        // Before there is a window, an event is only logged, and it is gone for good.
+        FileTransferOverlayController::addTransfer("W/early.bin", "upload_W/early.bin", "upload", 100);
+        QCOMPARE(console.lines().last(), QStringLiteral("FileTransferOverlayController: Overlay state is null!"));
+        console.clear();
         openWindow();
 
         QVERIFY(overlay());
@@ -121,6 +125,8 @@ private Q_SLOTS:
         QVERIFY(layers.indexOf(overlay()) < layers.indexOf(m_window->snackBar()));
         // Nothing to show yet: it takes no room from the panels.
         QVERIFY(!overlay()->isVisible());
+        QVERIFY(overlay()->transferIds().isEmpty());
+        QVERIFY(m_window->findChildren<TransferCard *>().isEmpty());
         m_window->resize(1100, 760);
         QCOMPARE(overlay()->geometry(), m_window->rect());
     }
