@@ -18,6 +18,7 @@
 #include "widgets/fileTree/FileTreeSliver.h"
 #include "widgets/PanelDivider.h"
 #include "widgets/common/SnackBar.h"
+#include "widgets/sync/FileTransferOverlay.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -45,6 +46,9 @@ Quillbay::Quillbay(QWidget *parent)
     m_mainLayer = new MainLayer(this);
     registerBuiltInEditors();
     _buildDesktopLayout();
+    // Made after the layers it covers, so its cards sit above them; the transient messages and
+    // the dialogs opened later come above the cards.
+    m_transferOverlay = new FileTransferOverlay(this);
     m_snackBar = new SnackBar(this);
     m_crossFade = new ThemeCrossFade(this);
 

@@ -9,6 +9,7 @@ namespace quillbay {
 class BackgroundImageLayer;
 class BoardPanel;
 class ContentPanel;
+class FileTransferOverlay;
 class MainLayer;
 class PanelDivider;
 class SideRail;
@@ -19,8 +20,9 @@ class WorkspacePanel;
 
 /**
  * The application's one window: the theme's background (colour, or picture darkened by it),
- * the row of panels, and the top layer with the transient messages. It follows the theme store:
- * every change re-applies the application theme and redraws, keeping the same panels.
+ * the row of panels, the transfer cards above them, and the top layer with the transient
+ * messages. It follows the theme store: every change re-applies the application theme and
+ * redraws, keeping the same panels.
  */
 class Quillbay : public QWidget
 {
@@ -34,6 +36,7 @@ public:
     void redraw();
 
     SnackBar *snackBar() const { return m_snackBar; }
+    FileTransferOverlay *transferOverlay() const { return m_transferOverlay; }
     /** True once `firstFramePainted` has been sent. */
     bool hasPaintedFirstFrame() const { return m_firstFramePainted; }
     const ThemeModel &theme() const { return m_theme; }
@@ -56,6 +59,7 @@ private:
     BackgroundImageLayer *m_backgroundLayer = nullptr;
     MainLayer *m_mainLayer = nullptr;
     SnackBar *m_snackBar = nullptr;
+    FileTransferOverlay *m_transferOverlay = nullptr;
     ThemeCrossFade *m_crossFade = nullptr;
     SideRail *m_sideRail = nullptr;
     WorkspacePanel *m_workspacePanel = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/ServiceLocator.h"
 #include "services/FileManager.h"
 #include "services/ThemeService.h"
+#include "services/sync/FileTransferOverlayController.h"
 #include "theme/CustomIcons.h"
 #include "theme/ThemeInks.h"
 #include "views/contentPanel/ContentPanel.h"
@@ -34,6 +35,9 @@
 #include "widgets/dialogs/InputDialog.h"
 #include "widgets/fileTree/FileTreeItem.h"
 #include "widgets/fileTree/HoverableContainer.h"
+#include "widgets/sync/FileTransferOverlay.h"
+#include "widgets/sync/TransferCard.h"
+#include "widgets/sync/TransferProgressBar.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -554,6 +558,31 @@ class ThemeContrastTest : public QObject
         checkOverlay("the add workspace choice");
     }
 
+    /** Two transfer cards in the corner, as the transfer channel shows them while it works. */
+    void checkTransferCards()
+    {
+        FileTransferOverlayController::addTransfer(
+            "Research notes/Recordings/interview-2026-11-03.mp4", "upload_interview", "upload", 48234496);
+        FileTransferOverlayController::updateProgress(31457280, "upload_interview", 48234496);
+        FileTransferOverlayController::addTransfer(
+            "Research notes/Scans/field-survey-archive.zip", "download_survey", "download", 20000000);
+        FileTransferOverlayController::updateProgress(4521984, "download_survey", 20000000);
+        const QImage window = shot();
+        saveShot(window, QStringLiteral("transfers.png"));
+        FileTransferOverlay *overlay = m_window->transferOverlay();
+        QVERIFY(overlay->isVisible());
+        checkWidgets(window, overlay);
+        for (TransferCard *card : overlay->findChildren<TransferCard *>()) {
+            // The filled part of the bar against the card around it.
+            const auto *bar = card->findChild<TransferProgressBar *>();
+            const QRect filled(0, 0, bar->width() * bar->progress() / 100, bar->height());
+            const Ink ink = inkIn(window, shownRect(bar, filled).adjusted(0, -3, 0, 3), 2);
+            expect(ink.ratio, markContrast, describe(card) + QStringLiteral(" progress"), ink.ink, ink.fill);
+        }
+        FileTransferOverlayController::clearAllTransfers();
+        QTRY_VERIFY(overlay->findChildren<TransferCard *>().isEmpty());
+    }
+
     void checkSettings()
     {
         QPointer<SettingsView> view = openSettings();
@@ -687,6 +716,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->theme().name, theme);
 
         checkRailTreeMenusAndDialogs();
+        checkTransferCards();
         checkSettings();
 
         if (qEnvironmentVariableIsSet("QUILLBAY_CONTRAST_REPORT")) {
