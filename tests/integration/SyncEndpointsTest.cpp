@@ -483,8 +483,15 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = treeBelow(m_notes);
         const QString download = failureOf(client().downloadFile(QStringLiteral("kept.md"), QStringLiteral("Notes")));
         const QString upload = failureOf(client().uploadFile(local, QStringLiteral("Notes")));
+        const auto listing = m_env.await(client().getServerWorkspaceHash(QStringLiteral("Notes")));
         restore();
         m_env.setRequestTimeoutSeconds(60);
+        QCOMPARE(listing, std::optional<std::optional<QString>>(std::optional<QString>()));
+        QCOMPARE(m_console
+                     ->linesStartingWith(QStringLiteral("Error in getting server workspace hash for Notes: Exception: "
+                                                        "The server did not answer within 1 seconds"))
+                     .size(),
+            1);
         QVERIFY2(
             download.startsWith(QStringLiteral("The server did not answer within 1 seconds")), qPrintable(download));
         QVERIFY2(upload.startsWith(QStringLiteral("The server did not answer within 1 seconds")), qPrintable(upload));
