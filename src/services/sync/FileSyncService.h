@@ -91,15 +91,15 @@ public:
     /** Never throws. */
     QCoro::Task<void> _syncWorkspaceDifferences(QString workspaceName, QString localHash, QString serverText);
 
-Q_SIGNALS:
-    /** A synchronisation of the workspace began or ended (the badge and the account page follow it). */
-    void syncStarted(const QString &workspaceName);
-    void syncFinished(const QString &workspaceName);
-
     /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
      *  (a record that cannot be written is logged: the next synchronisation then compares
      *  without it and keeps both sides). */
     void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
+
+Q_SIGNALS:
+    /** A synchronisation of the workspace began or ended (the badge and the account page follow it). */
+    void syncStarted(const QString &workspaceName);
+    void syncFinished(const QString &workspaceName);
 
 private:
     FileSyncService();
