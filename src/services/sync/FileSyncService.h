@@ -85,6 +85,8 @@ public:
 
     QCoro::Task<QString> generateWorkspaceHash(QString workspaceName);
     QCoro::Task<void> updateWorkspaceHash(QString workspaceName);
+    /** Lists the workspace and writes "{workspace}/.config/.workspace" from that listing. */
+    QCoro::Task<void> _generateAndSaveWorkspaceHash(QString workspaceName);
     /** The hash file's members; none when the workspace or its hash file is missing. */
     std::optional<QVariantMap> getWorkspaceHashData(const QString &workspaceName);
     QCoro::Task<WorkspaceListing> _collectWorkspaceMetadata(QString workspaceName);
