@@ -333,6 +333,13 @@ private Q_SLOTS:
         QVERIFY(!SyncPaths::staysInside(workspace, workspace + QStringLiteral("/escape/new/a.md")));
         QVERIFY(!SyncPaths::staysInside(workspace, outside + QStringLiteral("/a.md")));
         QVERIFY(!SyncPaths::staysInside(workspace, workspace));
+
+        // A link to a file outside may be moved, but nothing is written through it.
+        QVERIFY(QFile::link(outside + QStringLiteral("/target.md"), workspace + QStringLiteral("/linked.md")));
+        test::writeTestFile(outside + QStringLiteral("/target.md"), "outside");
+        QVERIFY(SyncPaths::staysInside(workspace, workspace + QStringLiteral("/linked.md")));
+        QVERIFY(!SyncPaths::staysInside(workspace, workspace + QStringLiteral("/linked.md"), true));
+        QVERIFY(SyncPaths::staysInside(workspace, workspace + QStringLiteral("/docs/plain.md"), true));
     }
 };
 

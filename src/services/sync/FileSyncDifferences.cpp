@@ -22,7 +22,8 @@ WorkspaceListing withoutIgnored(const WorkspaceListing &server, const QString &w
     for (const ListingEntry &entry : server) {
         // A path that would leave the workspace is kept here so the plan refuses it aloud.
         if (SyncPaths::refusalOf(entry.path).isEmpty()
-            && WorkspaceListings::shouldIgnorePath(Paths::join(workspaceFolder, SyncPaths::localForm(entry.path)))) {
+            && WorkspaceListings::shouldIgnoreInWorkspace(
+                workspaceFolder, Paths::join(workspaceFolder, SyncPaths::localForm(entry.path)))) {
             continue;
         }
         kept.append(entry);

@@ -47,7 +47,7 @@ QString confinedLocalPath(const QString &workspaceFolder, const QString &relativ
             ErrorKind::InvalidInput, QStringLiteral("Refused server path \"%1\": %2").arg(relativePath, reason));
     }
     const QString localPath = Paths::join(workspaceFolder, SyncPaths::localForm(relativePath));
-    if (!SyncPaths::staysInside(workspaceFolder, localPath)) {
+    if (!SyncPaths::staysInside(workspaceFolder, localPath, true)) {
         throw Exception(ErrorKind::InvalidInput,
             QStringLiteral("Refused server path \"%1\": a link leads it out of the workspace").arg(relativePath));
     }

@@ -37,11 +37,17 @@ QString refusalOf(const QString &serverPath)
     return {};
 }
 
-bool staysInside(const QString &workspaceFolder, const QString &localPath)
+bool staysInside(const QString &workspaceFolder, const QString &localPath, bool entryItself)
 {
     const QString root = QFileInfo(workspaceFolder).canonicalFilePath();
     if (root.isEmpty() || !Paths::isSameOrInside(localPath, workspaceFolder)) {
         return false;
+    }
+    if (entryItself && QFileInfo(localPath).isSymLink()) {
+        const QString target = QFileInfo(localPath).canonicalFilePath();
+        if (target.isEmpty() || !Paths::isSameOrInside(target, root) || target == root) {
+            return false;
+        }
     }
     // The entry itself may be a link (it is then moved or replaced, not followed), so the
     // check starts at its folder and walks up to the nearest part that exists.

@@ -14,11 +14,13 @@ namespace quillbay::SyncPaths {
 QString refusalOf(const QString &serverPath);
 
 /**
- * Whether writing or deleting `localPath` stays inside `workspaceFolder` on disk: the nearest
- * part of the path that exists, links resolved, lies in the workspace folder (links resolved).
- * A link inside the workspace that leads elsewhere would otherwise carry a write out of it.
+ * Whether changing `localPath` stays inside `workspaceFolder` on disk: the nearest folder of the
+ * path that exists, links resolved, lies in the workspace folder (links resolved). A link inside
+ * the workspace that leads elsewhere would otherwise carry a write out of it. With `entryItself`
+ * an existing entry at the path must resolve inside too (what is written through, not replaced);
+ * without it the entry may be a link that leads out, since only the link is moved.
  */
-bool staysInside(const QString &workspaceFolder, const QString &localPath);
+bool staysInside(const QString &workspaceFolder, const QString &localPath, bool entryItself = false);
 
 /**
  * The name a file's local bytes are kept under when both sides changed it:
