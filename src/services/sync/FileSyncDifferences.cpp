@@ -2,11 +2,13 @@
 
 #include "platform/Console.h"
 #include "platform/Exception.h"
+#include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "services/sync/SyncPaths.h"
 #include "services/sync/SyncPlan.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace quillbay {
@@ -50,6 +52,12 @@ QCoro::Task<bool> FileSyncService::compareWorkspaceHashes(QString workspaceName)
     Q_EMIT syncStarted(workspaceName);
     const auto finished = qScopeGuard([this, workspaceName] { Q_EMIT syncFinished(workspaceName); });
     try {
+        // The sync keeps its record and the hash file in ".config", which is listed like any
+        // folder: made before the listing, it reaches the server in this run, not the next.
+        if (const std::optional<QString> folder = getWorkspaceDirectory(workspaceName);
+            folder && QFileInfo(*folder).isDir()) {
+            createFolderWithParents(Paths::join(*folder, QStringLiteral(".config")));
+        }
         const QString localHash = co_await generateWorkspaceHash(workspaceName);
         const std::optional<QString> serverText = co_await getServerWorkspaceHash(workspaceName);
         Console::log(QStringLiteral("Local workspace metadata: %1")
