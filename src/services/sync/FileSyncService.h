@@ -109,11 +109,6 @@ public:
      *  without it and keeps both sides). Not a signal: moc would define it a second time. */
     void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
 
-    /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
-     *  (a record that cannot be written is logged: the next synchronisation then compares
-     *  without it and keeps both sides). Not a signal: moc would define it a second time. */
-    void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
-
 Q_SIGNALS:
     /** A synchronisation of the workspace began or ended (the badge and the account page follow it). */
     void syncStarted(const QString &workspaceName);
