@@ -192,9 +192,17 @@ private Q_SLOTS:
             // Logged out, a comparison ends without the server's listing and says so.
             return QStringLiteral("Server hash not available for workspace %1").arg(name);
         };
-        WorkspaceButton *alpha = buttons().at(0);
-        WorkspaceButton *beta = buttons().at(1);
-        QCOMPARE(beta->name(), QStringLiteral("beta"));
+        // The rail keeps the file system's order.
+        WorkspaceButton *alpha = nullptr;
+        WorkspaceButton *beta = nullptr;
+        for (WorkspaceButton *button : buttons()) {
+            if (button->name() == "alpha") {
+                alpha = button;
+            } else if (button->name() == "beta") {
+                beta = button;
+            }
+        }
+        QVERIFY(alpha && beta);
         {
             // The comparison lists the workspace on the pool first; held, it cannot have ended.
             // (The presses go through the buttons' click: a mouse press paints at once, which
@@ -203,7 +211,7 @@ private Q_SLOTS:
             alpha->click();
             beta->click();
             QCOMPARE(m_workspace->loadedFolder(), local("beta"));
-            QCOMPARE(list()->activeIndex(), std::optional<int>(1));
+            QCOMPARE(list()->activeIndex(), std::optional<int>(beta->index()));
             QVERIFY(!console.lines().contains(comparedLine("beta")));
         }
         QTRY_COMPARE(console.lines().count(comparedLine("beta")), 1);
