@@ -2,6 +2,7 @@
 
 #include "theme/AppTheme.h"
 #include "theme/CustomColors.h"
+#include "theme/ThemeInks.h"
 #include "widgets/common/IconGlyph.h"
 
 #include <QEvent>
@@ -112,7 +113,7 @@ void AutoLoginFailureCard::applyTheme()
                        " padding: 8px 28px; font-size: 14px; font-weight: 500; }"
                        "#AutoLoginContinue:hover { background-color: %6; }")
             .arg(rgba(colors.containerColor), rgba(text, 40), rgba(text), rgba(accent),
-                rgba(palette.color(QPalette::HighlightedText)), rgba(accent.lighter(112))));
+                rgba(appliedInks().bestOn(accent)), rgba(accent.lighter(112))));
 }
 
 void AutoLoginFailureCard::open()
