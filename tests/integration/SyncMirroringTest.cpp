@@ -49,7 +49,7 @@ private:
      *  holds it: what was sent before it has had its chance to arrive. */
     bool barrier(const QString &workspace, const QString &name)
     {
-        files().addNewfileWithin(m_env.localPath(workspace, QString()), name);
+        files().addNewfileWithin(Paths::join(m_env.workspacesFolder(), workspace), name);
         return QTest::qWaitFor([&] { return onServer(workspace + "/" + name); }, ServerBoundMs);
     }
 
@@ -125,7 +125,8 @@ private Q_SLOTS:
         const QString plan = Paths::join(notes, "plan.md");
         files().deleteFileSynced(plan, notes, plan);
         QTRY_VERIFY_WITH_TIMEOUT(!onServer("Notes/plan.md"), ServerBoundMs);
-        QCOMPARE(m_console.linesStartingWith(QStringLiteral("Unhandled error: ")), QStringList());
+        QVERIFY2(m_console.linesStartingWith(QStringLiteral("Unhandled error: ")).isEmpty(),
+            qPrintable(m_console.lines().join('\n')));
     }
 
     void aCopyGoesAsANewFile()
