@@ -6,13 +6,18 @@
 #include "app/StartUp.h"
 #include "platform/Tasks.h"
 #include "services/AppConfigService.h"
+#include "services/FileManager.h"
 #include "services/ThemeService.h"
 #include "services/sync/AuthService.h"
 #include "views/sideRail/SideRail.h"
 #include "views/sideRail/SideRailButtonList.h"
 #include "views/sideRail/WorkspaceButton.h"
+#include "views/workspacePanel/SyncBadge.h"
+#include "views/workspacePanel/SyncStatus.h"
+#include "views/workspacePanel/WorkspaceHeader.h"
 #include "views/workspacePanel/WorkspacePanel.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -234,6 +239,19 @@ private Q_SLOTS:
         for (const QString &line : console.lines()) {
             QVERIFY2(!line.contains(m_env.password()) && !line.contains(config.token), "a secret reached the console");
         }
+
+        // Logged in now: a change in a synced workspace reaches the server, which writes the
+        // hash file, and the badge follows without waiting for a redraw of the panel.
+        const QString folder = m_env.makeSyncedWorkspace(QStringLiteral("Badged"));
+        WorkspacePanel *panel = window->findChild<WorkspacePanel *>();
+        panel->loadWorkSpaceFolders(folder);
+        SyncBadge *badge = panel->header()->syncBadge();
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), QStringLiteral("Sync status unknown"));
+        FileManager::instance().addNewfileWithin(folder, QStringLiteral("first.md"));
+        QTRY_COMPARE_WITH_TIMEOUT(badge->text(), QStringLiteral("Just synced"), 15000);
+        QCOMPARE(badge->color(), QColor::fromRgba(SyncStatus::green));
+        QVERIFY(QFileInfo::exists(m_env.server().repositoryFolder(config.repoId) + QStringLiteral("/Badged/first.md")));
     }
 };
 

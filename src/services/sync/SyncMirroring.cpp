@@ -131,7 +131,7 @@ void SyncMirroring::onCreated(const QString &path)
 void SyncMirroring::onSaved(const QString &path)
 {
     if (const auto workspace = mirroredWorkspaceOf(path)) {
-        launch(this, FileSyncService::instance().uploadFile(path, workspace->name));
+        start(FileSyncService::instance().uploadFile(path, workspace->name), workspace->name);
     }
 }
 
@@ -140,7 +140,7 @@ void SyncMirroring::onRenamed(const QString &oldPath, const QString &newPath)
     const auto from = mirroredWorkspaceOf(oldPath);
     const auto to = mirroredWorkspaceOf(newPath);
     if (from && to && from->folder == to->folder) {
-        launch(this, FileSyncService::instance().renameFile(oldPath, newPath, to->name));
+        start(FileSyncService::instance().renameFile(oldPath, newPath, to->name), to->name);
         return;
     }
     // Out of one workspace, or into one, or between two: the server sees a deletion on one side
@@ -166,10 +166,10 @@ void SyncMirroring::sendCreation(const QString &path, const Workspace &workspace
     FileSyncService &sync = FileSyncService::instance();
     switch (entryKind(path)) {
     case EntryKind::Folder:
-        launch(this, sync.createDirectory(path, workspace.name));
+        start(sync.createDirectory(path, workspace.name), workspace.name);
         break;
     case EntryKind::File:
-        launch(this, sync.uploadFile(path, workspace.name));
+        start(sync.uploadFile(path, workspace.name), workspace.name);
         break;
     case EntryKind::Missing:
     case EntryKind::Other:
@@ -181,7 +181,19 @@ void SyncMirroring::sendCreation(const QString &path, const Workspace &workspace
 void SyncMirroring::sendDeletion(const QString &path, bool wasFolder, const Workspace &workspace)
 {
     FileSyncService &sync = FileSyncService::instance();
-    launch(this, wasFolder ? sync.deleteDirectory(path, workspace.name) : sync.deleteFile(path, workspace.name));
+    start(
+        wasFolder ? sync.deleteDirectory(path, workspace.name) : sync.deleteFile(path, workspace.name), workspace.name);
+}
+
+void SyncMirroring::start(QCoro::Task<void> request, const QString &workspaceName)
+{
+    launch(this, _send(std::move(request), workspaceName));
+}
+
+QCoro::Task<void> SyncMirroring::_send(QCoro::Task<void> request, QString workspaceName)
+{
+    co_await std::move(request);
+    Q_EMIT changeSent(workspaceName);
 }
 
 } // namespace quillbay

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -45,6 +46,11 @@ public:
      */
     static std::optional<Workspace> workspaceOf(const QString &path);
 
+Q_SIGNALS:
+    /** The server took a change of the workspace, and its hash file was written anew (the
+     *  sync badge follows it). */
+    void changeSent(const QString &workspaceName);
+
 private:
     SyncMirroring();
 
@@ -58,6 +64,9 @@ private:
     /** A new folder or file at the path, by what is there now. */
     void sendCreation(const QString &path, const Workspace &workspace);
     void sendDeletion(const QString &path, bool wasFolder, const Workspace &workspace);
+    /** Starts the request without waiting; a failure goes on to the error hook. */
+    void start(QCoro::Task<void> request, const QString &workspaceName);
+    QCoro::Task<void> _send(QCoro::Task<void> request, QString workspaceName);
 };
 
 } // namespace quillbay

@@ -6,6 +6,7 @@
 #include "services/AppConfigService.h"
 #include "services/FileManager.h"
 #include "services/sync/FileSyncService.h"
+#include "services/sync/SyncMirroring.h"
 #include "theme/AppTheme.h"
 #include "theme/CustomColors.h"
 #include "utils/TimeFormat.h"
@@ -80,12 +81,15 @@ WorkspaceHeader::WorkspaceHeader(QWidget *parent)
         Q_EMIT addMenuRequested(m_add->mapTo(window(), m_add->rect().center()));
     });
     connect(m_badge, &SyncBadge::clicked, this, [this] { launch(this, _triggerSync()); });
-    // A sync started anywhere (the rail, the account page, the badge) rewrites the hash file.
-    connect(&FileSyncService::instance(), &FileSyncService::syncFinished, this, [this](const QString &workspace) {
+    // A sync started anywhere (the rail, the account page, the badge) rewrites the hash file, and
+    // so does every change the server took.
+    const auto recheck = [this](const QString &workspace) {
         if (m_loaded && workspace == m_workspaceName) {
             _checkSyncStatus();
         }
-    });
+    };
+    connect(&FileSyncService::instance(), &FileSyncService::syncFinished, this, recheck);
+    connect(&SyncMirroring::instance(), &SyncMirroring::changeSent, this, recheck);
     setState(QString(), false, false);
 }
 
