@@ -142,6 +142,8 @@ private:
     QCoro::Task<void> _downloadVouched(
         QString workspaceName, QString workspaceFolder, ListingEntry entry, std::optional<ListingEntry> expected);
     void _finishRecordInSync(const QString &workspaceName, const SyncPlan &plan, const WorkspaceListing &local);
+    /** Writes the record of the run and lets it go. */
+    void _saveRecordInSync(const QString &workspaceName);
 
     QHash<QString, RecordInSync> m_recordsInSync;
 
