@@ -74,7 +74,7 @@ QCoro::Task<LoginResponse> AuthService::login(QString email, QString password, Q
         request.url = url;
         request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
         request.body = dumpJson(LoginRequest { email, password, serverUrl }.toJson());
-        reply = co_await SyncHttp::send(loginNetwork(), std::move(request));
+        reply = co_await SyncHttp::send(loginNetwork(), request);
         Console::log(QStringLiteral("Login response status: %1").arg(reply.status));
     } catch (...) {
         throw convertedFailure(std::current_exception());

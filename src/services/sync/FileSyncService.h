@@ -15,11 +15,16 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
 
 namespace quillbay {
+
+struct HttpBody;
+struct HttpConfig;
 
 /** An HTTP answer read whole: its status, its body, and the body as text by its charset. */
 struct HttpReply
@@ -60,6 +65,9 @@ public:
     std::optional<QString> getWorkspaceDirectory(const QString &workspaceName);
     QString _getRelativePath(const QString &localPath, const QString &workspaceName);
     QString _calculateServerPath(const QString &localPath, const QString &workspaceName);
+    /** The platform's separator becomes "/" (a no-op where that is the separator). */
+    static QString _normalizePathForServer(const QString &path);
+    static QString _normalizePathFromServer(const QString &path);
 
     // Mirrored changes and the repository endpoints (each throws on failure)
 
@@ -116,6 +124,32 @@ Q_SIGNALS:
 
 private:
     FileSyncService();
+
+    // The HTTP layer (FileSyncService.cpp)
+
+    /** Throws "Not logged in or no repository name" unless the login service holds a token and
+     *  the configuration a repository id. */
+    HttpConfig _getHttpConfig();
+    /** "{server}/api/{repository}{pathAndQuery}" with the bearer token, judged by
+     *  `_executeHttpRequest`. Methods other than GET, POST, PUT and DELETE (in any case) throw. */
+    QCoro::Task<HttpReply> _buildHttpRequest(QByteArray method, QString pathAndQuery, QString description, HttpBody body);
+    QCoro::Task<HttpReply> _sendRepositoryRequest(QByteArray method, QString pathAndQuery, HttpBody body);
+    /** Runs the send; a status outside 200 to 299 throws "Server returned {status}: {body}". Every
+     *  failure is logged as "Error in {description}: {error}" and passed on. */
+    QCoro::Task<HttpReply> _executeHttpRequest(std::function<QCoro::Task<HttpReply>()> send, QString description);
+    /** Runs the operation, then rewrites the workspace's hash file; a failure of either is logged
+     *  like `_executeHttpRequest`'s and passed on (the hash file stays when the request failed). */
+    QCoro::Task<void> _executeWithHashUpdate(
+        std::function<QCoro::Task<void>()> operation, QString workspaceName, QString description);
+    static void _handleError(const QString &description, const std::exception &error);
+    /** A repository request whose success is a fact the record keeps. */
+    QCoro::Task<void> _confirmedRequest(QByteArray method, QString pathAndQuery, QString description, HttpBody body,
+        QString workspaceName, ConfirmedChange change);
+    /** A confirmed request followed by the hash update: what every mirrored change sends. */
+    QCoro::Task<void> _mirroredRequest(QByteArray method, QString pathAndQuery, QString description,
+        QString outerDescription, HttpBody body, QString workspaceName, ConfirmedChange change);
+    /** Checks the file, builds the form (with the file's "modified") and sends it. */
+    QCoro::Task<void> _uploadRequest(QString localPath, QString workspaceName, QString serverPath);
 
     QNetworkAccessManager *network();
 

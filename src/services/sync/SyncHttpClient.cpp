@@ -93,11 +93,6 @@ QString queryValue(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-QString pathSegment(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 QCoro::Task<HttpReply> send(QNetworkAccessManager *network, HttpRequestSpec spec)
 {
     std::unique_ptr<QHttpMultiPart> multipart(spec.multipart);

@@ -40,6 +40,26 @@ private:
     Cause m_cause;
 };
 
+/** What every repository request needs, read afresh from the configuration for each one. */
+struct HttpConfig
+{
+    QString serverUrl;
+    QString token;
+    QString repositoryId;
+    /** The server knows the desktop clients by this name. */
+    QString device = QStringLiteral("windows");
+};
+
+/** The body and extra headers of a repository request: bytes, a multipart form, or nothing. */
+struct HttpBody
+{
+    QByteArray bytes;
+    /** Taken over by the request. */
+    QHttpMultiPart *multipart = nullptr;
+    /** Added after "Authorization"; one of the same name replaces it. */
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
 /** What one request to the server consists of; the body is bytes, a multipart form or nothing. */
 struct HttpRequestSpec
 {
@@ -61,8 +81,6 @@ int requestTimeoutSeconds();
 
 /** A value for a query string, every reserved character percent-encoded (" " as "%20", "+" as "%2B"). */
 QString queryValue(const QString &value);
-/** A name for one segment of a URL path ("/" encoded too). */
-QString pathSegment(const QString &value);
 
 /**
  * Sends the request and reads the whole answer, whatever its status. Throws `TransportError`
