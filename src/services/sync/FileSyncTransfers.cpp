@@ -110,7 +110,11 @@ QCoro::Task<void> FileSyncService::_uploadItemWithSizeCheck(
             Console::log(
                 QStringLiteral("File %1 is %2 MB, using HTTP for upload").arg(shown, TransferSize::mebibytes(size)));
         }
-        co_await uploadFile(localPath, workspaceName);
+        // The upload without the hash file's rewrite that a mirrored change makes: the sync
+        // rewrites it once at its end, where a rewrite per file would walk the workspace once
+        // for every file sent.
+        const QString serverPath = _calculateServerPath(localPath, workspaceName);
+        co_await _uploadRequest(localPath, workspaceName, serverPath);
         Console::log(QStringLiteral("Uploaded file via HTTP: %1").arg(shown));
     } catch (const std::exception &error) {
         Console::log(QStringLiteral("Error uploading item %1: %2").arg(relativePath, errorText(error)));
