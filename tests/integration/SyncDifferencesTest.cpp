@@ -17,6 +17,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 using namespace quillbay;
 using namespace quillbay::test;
 
@@ -362,6 +364,43 @@ private Q_SLOTS:
         QVERIFY(compare(name));
         QVERIFY(!QFile::exists(Paths::join(folder, QStringLiteral("b.md"))));
         QCOMPARE(trashed(), QStringList { QStringLiteral("b.md") });
+    }
+
+    void aFileEditedDuringTheSyncKeepsItsBytes_data()
+    {
+        QTest::addColumn<QStringList>("serverChanges");
+        QTest::newRow("changed on the server") << QStringList { "a.md=theirs" };
+        QTest::newRow("deleted on the server") << QStringList { "-a.md" };
+    }
+
+    void aFileEditedDuringTheSyncKeepsItsBytes()
+    {
+        QFETCH(QStringList, serverChanges);
+        const QString name = nextWorkspaceName();
+        const QString folder = agreedWorkspace(name, { QStringLiteral("a.md=one"), QStringLiteral("keep.md=k") });
+        QVERIFY(compare(name));
+        applyServer(name, serverChanges);
+
+        // The listing is taken before the edit lands, as when the user types while a sync runs.
+        const std::optional<QString> localHash = m_env.await(client().generateWorkspaceHash(name));
+        const std::optional<std::optional<QString>> serverText = m_env.await(client().getServerWorkspaceHash(name));
+        QVERIFY(localHash && serverText && *serverText);
+        const QString note = Paths::join(folder, QStringLiteral("a.md"));
+        writeTestFile(note, "typed meanwhile");
+        setModified(note, LocalEditTime);
+
+        QVERIFY(m_env.await(client()._syncWorkspaceDifferences(name, *localHash, **serverText)));
+        QCOMPARE(readTestFile(note), QByteArray("typed meanwhile"));
+        QCOMPARE(trashed(), QStringList());
+
+        // The next run sees the edit and keeps it on both sides (as a conflict copy where the
+        // server changed the file as well).
+        QVERIFY(compare(name));
+        const QStringList lines = linesOf(folder);
+        QCOMPARE(linesOf(m_env.serverPath(name)), lines);
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                     [](const QString &line) { return line.endsWith(QLatin1String("=typed meanwhile")); }),
+            qPrintable(lines.join(QLatin1Char(' '))));
     }
 
     void massDeletionStopsBeforeDeletingAnything_data()
