@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <memory>
+#include <optional>
 
 namespace quillbay::test {
 
@@ -15,28 +18,40 @@ namespace quillbay::test {
  * Each connection gets the fixed bytes once the request's headers (and a declared body) arrived;
  * with empty bytes it stays silent and keeps the connection open; with `closeAfterAnswer` it
  * closes right after writing. What each request looked like is kept for the test to inspect.
+ *
+ * `selfSignedTls()` makes a certificate for 127.0.0.1 with the openssl program, for tests of
+ * HTTPS: none when the program is missing.
  */
 class FixedAnswerServer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit FixedAnswerServer(QByteArray answer, bool closeAfterAnswer = true);
+    /** With `tls`, it speaks HTTPS with that certificate and key. */
+    explicit FixedAnswerServer(
+        QByteArray answer, bool closeAfterAnswer = true, std::optional<QSslConfiguration> tls = std::nullopt);
 
     /** A whole HTTP/1.1 answer with Content-Length and Connection: close. */
     static QByteArray httpAnswer(
         int status, const QByteArray &reason, const QByteArray &body, const QByteArray &contentType = "text/plain");
 
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString baseUrl() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(m_server->serverPort());
+    }
     /** The raw requests received so far (headers and body). */
     QList<QByteArray> requests() const { return m_requests; }
+
+    /** A fresh self-signed certificate and key for 127.0.0.1 (made with the openssl program). */
+    static std::optional<QSslConfiguration> selfSignedTls();
 
 private:
     void serve(QTcpSocket *socket);
 
-    QTcpServer m_server;
     QByteArray m_answer;
     bool m_closeAfterAnswer;
+    bool m_tls = false;
+    std::unique_ptr<QTcpServer> m_server;
     QList<QByteArray> m_requests;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QHostAddress>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTest>
 
@@ -253,6 +254,40 @@ private Q_SLOTS:
         }
         QCOMPARE(console.linesStartingWith(QStringLiteral("Login exception: ")).size(), 1);
         QCOMPARE(auth().token(), std::optional<QString>(tokenBefore));
+    }
+
+    void httpsVerifiesTheCertificate()
+    {
+        const std::optional<QSslConfiguration> tls = FixedAnswerServer::selfSignedTls();
+        if (!tls) {
+            QSKIP("the openssl program is needed to make a certificate");
+        }
+        const QByteArray body = "{\"token\":\"over-tls\",\"user\":{\"email\":\"a@b\",\"id\":1,\"name\":null,"
+                                "\"repositoryId\":\"r\"}}";
+        QVERIFY(m_env.login());
+        const QString tokenBefore = m_env.token();
+        {
+            // A certificate nobody vouches for is refused before anything is sent.
+            FixedAnswerServer untrusted(FixedAnswerServer::httpAnswer(200, "OK", body, "application/json"), true, tls);
+            QVERIFY(untrusted.baseUrl().startsWith(QLatin1String("https://")));
+            const QString failure = failureOf(m_env.email(), m_env.password(), untrusted.baseUrl());
+            QVERIFY2(failure.startsWith(QStringLiteral("Login failed: SSL handshake failed")), qPrintable(failure));
+            QCOMPARE(auth().token(), std::optional<QString>(tokenBefore));
+            for (const QByteArray &request : untrusted.requests()) {
+                QVERIFY(request.isEmpty());
+            }
+        }
+        // Trusted, the same server is logged in to over HTTPS.
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificate(tls->localCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        FixedAnswerServer trusted(FixedAnswerServer::httpAnswer(200, "OK", body, "application/json"), true, tls);
+        const auto response = m_env.await(auth().login(m_env.email(), m_env.password(), trusted.baseUrl()));
+        QSslConfiguration::setDefaultConfiguration(before);
+        QVERIFY2(response, qPrintable(m_env.lastFailure()));
+        QCOMPARE(auth().token(), std::optional<QString>(QStringLiteral("over-tls")));
+        QVERIFY(trusted.requests().value(0).startsWith("POST /api/auth/login HTTP/1.1\r\n"));
     }
 
     void silentServerHitsTheTimeLimit()
