@@ -119,11 +119,26 @@ void synchronise(const QString &name)
     QCoro::waitFor(FileSyncService::instance().compareWorkspaceHashes(name));
 }
 
+/** Puts the workspace on the server with its first note, as mirroring its creation would. */
+bool announce(const QString &name, const QString &folder)
+{
+    try {
+        QCoro::waitFor(FileSyncService::instance().uploadFile(folder + QStringLiteral("/folder0/note0.md"), name));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 /** A workspace the server holds and an empty local copy without a record: every file comes down. */
 void BM_SyncDownloadsFiles(benchmark::State &state)
 {
     const QString name = QStringLiteral("Down%1").arg(++g_nextWorkspace);
     const QString folder = makeWorkspace(name, kFiles);
+    if (!announce(name, folder)) {
+        state.SkipWithError("the workspace could not be put on the server");
+        return;
+    }
     synchronise(name);
     const QString serverCopy = Paths::join(repositoryFolder(), name);
     if (filesBelow(serverCopy) != kFiles) {
@@ -139,6 +154,7 @@ void BM_SyncDownloadsFiles(benchmark::State &state)
         state.PauseTiming();
         if (filesBelow(folder) != kFiles) {
             state.SkipWithError("not every file was downloaded");
+            break;
         }
         state.ResumeTiming();
     }
@@ -151,14 +167,18 @@ void BM_SyncUploadsFiles(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString name = QStringLiteral("Up%1").arg(++g_nextWorkspace);
-        makeWorkspace(name, 1);
-        synchronise(name);
+        const QString folder = makeWorkspace(name, 1);
+        if (!announce(name, folder)) {
+            state.SkipWithError("the workspace could not be put on the server");
+            break;
+        }
         makeWorkspace(name, kFiles);
         state.ResumeTiming();
         synchronise(name);
         state.PauseTiming();
         if (filesBelow(Paths::join(repositoryFolder(), name)) != kFiles) {
             state.SkipWithError("not every file was uploaded");
+            break;
         }
         state.ResumeTiming();
     }
@@ -170,6 +190,10 @@ void BM_SyncFindsNothingToDo(benchmark::State &state)
 {
     const QString name = QStringLiteral("Alike%1").arg(++g_nextWorkspace);
     const QString folder = makeWorkspace(name, kFiles);
+    if (!announce(name, folder)) {
+        state.SkipWithError("the workspace could not be put on the server");
+        return;
+    }
     synchronise(name);
     synchronise(name);
     if (SyncRecord::load(folder, name).entries().size() < kFiles) {
@@ -190,10 +214,11 @@ BENCHMARK(BM_SyncFindsNothingToDo)->Iterations(5)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    return bench::runBenchmarks(argc, argv, [](const QString &) {
-        static BenchServer server;
-        g_server = &server;
-        if (!startServer(server)) {
+    std::unique_ptr<BenchServer> server;
+    const int code = bench::runBenchmarks(argc, argv, [&server](const QString &) {
+        server = std::make_unique<BenchServer>();
+        g_server = server.get();
+        if (!startServer(*server)) {
             qFatal("the sync server did not start");
         }
         QCoro::waitFor(FileManager::instance().initialize());
@@ -203,4 +228,9 @@ int main(int argc, char **argv)
         }
         g_workspaces = FileManager::instance().getWorkSpaceRootPath();
     });
+    if (server) {
+        server->process.terminate();
+        server->process.waitForFinished(15000);
+    }
+    return code;
 }

@@ -9,6 +9,7 @@ application's own cipher.
 """
 
 import base64
+import gzip
 import io
 import json
 import pathlib
@@ -186,6 +187,29 @@ def archive_seeds():
     write("archive", "empty.zip", archive([]))
 
 
+def gzipped(content):
+    # mtime=0: the seeds are written identically on every run.
+    return gzip.compress(content, mtime=0)
+
+
+def listing_seeds():
+    # The first byte picks the form: 0 server text, 1 the gzip inside it, 2 local hash, 3 its JSON.
+    entries = [
+        {"modified": "2024-05-01T09:30:12.345", "path": "docs", "size": 0, "type": "directory"},
+        {"modified": "2024-05-01T09:30:13.000", "path": "docs/résumé +1.md", "size": 1234, "type": "file"},
+    ]
+    server = compact(entries)
+    write("listing", "server-text.txt", b"\x00" + base64.b64encode(gzipped(server)))
+    write("listing", "server-gzip.bin", b"\x01" + gzipped(server))
+    write("listing", "server-not-gzip.bin", b"\x01" + server)
+    local = compact([{k: e[k] for k in ("modified", "path", "type")} for e in entries])
+    write("listing", "hash-text.txt", b"\x02" + base64.b64encode(local))
+    write("listing", "hash-json.json", b"\x03" + local)
+    write("listing", "hash-empty.json", b"\x03[]")
+    write("listing", "hash-wrong-types.json", b'\x03[{"path":1,"type":"file","modified":"x"}]')
+    write("listing", "hash-not-base64.txt", b"\x02not*base64")
+
+
 if __name__ == "__main__":
     config_seeds()
     theme_seeds()
@@ -195,3 +219,4 @@ if __name__ == "__main__":
     time_seeds()
     archive_seeds()
     markup_seeds()
+    listing_seeds()

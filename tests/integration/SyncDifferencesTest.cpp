@@ -1,5 +1,6 @@
 #include "SyncTestEnvironment.h"
 
+#include "platform/Paths.h"
 #include "services/sync/FileSyncService.h"
 #include "services/sync/SyncRecord.h"
 #include "utils/TimeFormat.h"
@@ -16,12 +17,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 using namespace quillbay;
 using namespace quillbay::test;
 
 namespace {
 
-FileSyncService &sync()
+FileSyncService &client()
 {
     return FileSyncService::instance();
 }
@@ -111,7 +114,7 @@ private:
 
     bool compare(const QString &workspace)
     {
-        const std::optional<bool> equal = m_env.await(sync().compareWorkspaceHashes(workspace));
+        const std::optional<bool> equal = m_env.await(client().compareWorkspaceHashes(workspace));
         return equal.has_value();
     }
 
@@ -124,14 +127,14 @@ private:
             const QString path = Paths::join(folder, entry.section(QLatin1Char('='), 0, 0));
             if (entry.endsWith(QLatin1Char('/'))) {
                 QDir().mkpath(path);
-                if (!m_env.await(sync().createDirectory(path.chopped(1), name))) {
+                if (!m_env.await(client().createDirectory(path.chopped(1), name))) {
                     qWarning("createDirectory: %s", qPrintable(m_env.lastFailure()));
                 }
                 continue;
             }
             writeTestFile(path, entry.section(QLatin1Char('='), 1).toUtf8());
             setModified(path, AgreedTime);
-            if (!m_env.await(sync().uploadFile(path, name))) {
+            if (!m_env.await(client().uploadFile(path, name))) {
                 qWarning("uploadFile: %s", qPrintable(m_env.lastFailure()));
             }
         }
@@ -271,8 +274,8 @@ private Q_SLOTS:
         const QString folder = m_env.makeSyncedWorkspace(name);
         applyServer(name, { QStringLiteral("from server.md=s"), QStringLiteral("deep/er/b.md=b") });
         makeTree(folder, { QStringLiteral("here.md"), QStringLiteral("empty/"), QStringLiteral("docs/c.md") });
-        QSignalSpy started(&sync(), &FileSyncService::syncStarted);
-        QSignalSpy finished(&sync(), &FileSyncService::syncFinished);
+        QSignalSpy started(&client(), &FileSyncService::syncStarted);
+        QSignalSpy finished(&client(), &FileSyncService::syncFinished);
 
         {
             ConsoleCapture console;
@@ -321,7 +324,7 @@ private Q_SLOTS:
         const QString note = Paths::join(folder, QStringLiteral("offline.md"));
         writeTestFile(note, "written offline");
         // Mirroring tried and got no confirmation: nothing about the note is recorded.
-        QVERIFY(!m_env.await(sync().uploadFile(note, name)));
+        QVERIFY(!m_env.await(client().uploadFile(note, name)));
         QVERIFY(!SyncRecord::load(folder, name).find(QStringLiteral("offline.md")));
         QVERIFY(m_env.server().start());
         QVERIFY(m_env.login());
@@ -331,6 +334,73 @@ private Q_SLOTS:
         QCOMPARE(readTestFile(m_env.serverPath(name + QStringLiteral("/offline.md"))), QByteArray("written offline"));
         QVERIFY(SyncRecord::load(folder, name).find(QStringLiteral("offline.md")));
         QCOMPARE(trashed(), QStringList());
+    }
+
+    void aFileTheTrashCannotTakeStaysInPlace()
+    {
+        const QString name = nextWorkspaceName();
+        const QString folder = agreedWorkspace(name, { QStringLiteral("a.md=one"), QStringLiteral("b.md=two") });
+        QVERIFY(compare(name));
+        applyServer(name, { QStringLiteral("-b.md") });
+
+        // A data folder below a plain file: no trash can be made there.
+        const QString blocker = m_dataHome.filePath(QStringLiteral("not a folder"));
+        writeTestFile(blocker, "x");
+        qputenv("XDG_DATA_HOME", (blocker + QStringLiteral("/data")).toLocal8Bit());
+        {
+            ConsoleCapture console;
+            const bool ran = compare(name);
+            qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+            QVERIFY(ran);
+            QVERIFY2(
+                QFile::exists(Paths::join(folder, QStringLiteral("b.md"))), qPrintable(console.lines().join('\n')));
+            QCOMPARE(readTestFile(Paths::join(folder, QStringLiteral("b.md"))), QByteArray("two"));
+            const QStringList failures = console.linesStartingWith(QStringLiteral("Error deleting b.md from server: "));
+            QCOMPARE(failures.size(), 1);
+            QVERIFY2(failures.first().endsWith(QStringLiteral("so it stays in place")), qPrintable(failures.first()));
+        }
+
+        // The record still vouches for it, so the next run with a trash finishes the job.
+        QVERIFY(compare(name));
+        QVERIFY(!QFile::exists(Paths::join(folder, QStringLiteral("b.md"))));
+        QCOMPARE(trashed(), QStringList { QStringLiteral("b.md") });
+    }
+
+    void aFileEditedDuringTheSyncKeepsItsBytes_data()
+    {
+        QTest::addColumn<QStringList>("serverChanges");
+        QTest::newRow("changed on the server") << QStringList { "a.md=theirs" };
+        QTest::newRow("deleted on the server") << QStringList { "-a.md" };
+    }
+
+    void aFileEditedDuringTheSyncKeepsItsBytes()
+    {
+        QFETCH(QStringList, serverChanges);
+        const QString name = nextWorkspaceName();
+        const QString folder = agreedWorkspace(name, { QStringLiteral("a.md=one"), QStringLiteral("keep.md=k") });
+        QVERIFY(compare(name));
+        applyServer(name, serverChanges);
+
+        // The listing is taken before the edit lands, as when the user types while a sync runs.
+        const std::optional<QString> localHash = m_env.await(client().generateWorkspaceHash(name));
+        const std::optional<std::optional<QString>> serverText = m_env.await(client().getServerWorkspaceHash(name));
+        QVERIFY(localHash && serverText && *serverText);
+        const QString note = Paths::join(folder, QStringLiteral("a.md"));
+        writeTestFile(note, "typed meanwhile");
+        setModified(note, LocalEditTime);
+
+        QVERIFY(m_env.await(client()._syncWorkspaceDifferences(name, *localHash, **serverText)));
+        QCOMPARE(readTestFile(note), QByteArray("typed meanwhile"));
+        QCOMPARE(trashed(), QStringList());
+
+        // The next run sees the edit and keeps it on both sides (as a conflict copy where the
+        // server changed the file as well).
+        QVERIFY(compare(name));
+        const QStringList lines = linesOf(folder);
+        QCOMPARE(linesOf(m_env.serverPath(name)), lines);
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                     [](const QString &line) { return line.endsWith(QLatin1String("=typed meanwhile")); }),
+            qPrintable(lines.join(QLatin1Char(' '))));
     }
 
     void massDeletionStopsBeforeDeletingAnything_data()
@@ -405,11 +475,11 @@ private Q_SLOTS:
                 { QStringLiteral("type"), QStringLiteral("file") }, { QStringLiteral("modified"), ServerEditTime } });
         }
         // A local "a.md" the server does not list, and no record: it is kept and uploaded.
-        const std::optional<QString> localHash = m_env.await(sync().generateWorkspaceHash(name));
+        const std::optional<QString> localHash = m_env.await(client().generateWorkspaceHash(name));
         QVERIFY(localHash);
 
         ConsoleCapture console;
-        QVERIFY(m_env.await(sync()._syncWorkspaceDifferences(name, *localHash, serverTextOf(entries))));
+        QVERIFY(m_env.await(client()._syncWorkspaceDifferences(name, *localHash, serverTextOf(entries))));
         QCOMPARE(console.linesStartingWith(QStringLiteral("Refused server path")).size(), 5);
         QVERIFY(!QFile::exists(Paths::join(m_env.workspacesFolder(), outsideName)));
         QVERIFY(!QFile::exists(absolute));

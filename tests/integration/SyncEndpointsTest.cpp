@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillbay;
@@ -272,6 +273,19 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.md")));
     }
 
+    void linksDoNotCarryDownloadsOutOfTheWorkspace()
+    {
+        QTemporaryDir outside;
+        QVERIFY(QFile::link(outside.path(), m_notes + QStringLiteral("/linked")));
+        QCOMPARE(m_env.server().upload(m_env.session(), QStringLiteral("Notes/linked/deep/x.md"), "x").status, 200);
+        const QString failure
+            = failureOf(client().downloadFile(QStringLiteral("linked/deep/x.md"), QStringLiteral("Notes")));
+        QVERIFY2(failure.startsWith(QStringLiteral("Refused a path that leaves the workspace: ")), qPrintable(failure));
+        QCOMPARE(filesBelow(outside.path()), QStringList());
+        QVERIFY(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        QVERIFY(QFile::remove(m_notes + QStringLiteral("/linked")));
+    }
+
     void badAnswersChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -469,8 +483,15 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = treeBelow(m_notes);
         const QString download = failureOf(client().downloadFile(QStringLiteral("kept.md"), QStringLiteral("Notes")));
         const QString upload = failureOf(client().uploadFile(local, QStringLiteral("Notes")));
+        const auto listing = m_env.await(client().getServerWorkspaceHash(QStringLiteral("Notes")));
         restore();
         m_env.setRequestTimeoutSeconds(60);
+        QCOMPARE(listing, std::optional<std::optional<QString>>(std::optional<QString>()));
+        QCOMPARE(m_console
+                     ->linesStartingWith(QStringLiteral("Error in getting server workspace hash for Notes: Exception: "
+                                                        "The server did not answer within 1 seconds"))
+                     .size(),
+            1);
         QVERIFY2(
             download.startsWith(QStringLiteral("The server did not answer within 1 seconds")), qPrintable(download));
         QVERIFY2(upload.startsWith(QStringLiteral("The server did not answer within 1 seconds")), qPrintable(upload));

@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "unit/ListingFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,32 +12,12 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace quillbay;
 using namespace quillbay::test;
 
 namespace {
-
-QDateTime local(int year, int month, int day, int hour, int minute, int second, int msec)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
-}
-
-// Files through QFile; folders cannot be opened by it, so they get their time from utimensat.
-void setModified(const QString &path, const QDateTime &time)
-{
-    if (QFileInfo(path).isDir()) {
-        const qint64 ms = time.toMSecsSinceEpoch();
-        const timespec times[2] = { { 0, UTIME_OMIT }, { static_cast<time_t>(ms / 1000), (ms % 1000) * 1000000 } };
-        QVERIFY2(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0, qPrintable(path));
-        return;
-    }
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(path));
-    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-}
 
 QStringList pathsOf(const WorkspaceListing &listing)
 {
@@ -104,32 +85,6 @@ class WorkspaceListingTest : public QObject
 
     QString path(const QString &relative) const { return Paths::join(m_dir.path(), relative); }
 
-    /** A small workspace with fixed times: the golden files hold its listings. */
-    QString makeFixtureWorkspace()
-    {
-        const QString root = path("Fixture");
-        makeTree(root, { "docs/sub/", "docs2/" });
-        writeTestFile(root + "/a.md", "hello");
-        writeTestFile(root + "/docs/a.md", "");
-        writeTestFile(root + "/docs2/b.txt", "twelve bytes");
-        writeTestFile(root + QStringLiteral("/Résumé.md"), "bonjour");
-        writeTestFile(root + "/.config/workspace_image.png", "png");
-        writeTestFile(root + "/.config/.workspace", "{\"hash\":\"old\"}");
-        writeTestFile(root + "/.config/.sync-record", "{}");
-        writeTestFile(root + "/x.swp", "swap");
-        // Folders last: the files written into them change their times.
-        setModified(root + "/a.md", local(2024, 5, 1, 9, 30, 12, 345));
-        setModified(root + "/docs/a.md", local(2024, 5, 2, 10, 0, 1, 1));
-        setModified(root + "/docs2/b.txt", local(2024, 12, 31, 0, 0, 0, 0));
-        setModified(root + QStringLiteral("/Résumé.md"), local(2024, 6, 30, 23, 59, 59, 999));
-        setModified(root + "/.config/workspace_image.png", local(2024, 1, 15, 8, 0, 0, 500));
-        setModified(root + "/docs/sub", local(2024, 5, 2, 10, 0, 2, 2));
-        setModified(root + "/docs", local(2024, 5, 2, 10, 0, 0, 0));
-        setModified(root + "/docs2", local(2024, 5, 3, 11, 11, 11, 111));
-        setModified(root + "/.config", local(2024, 1, 15, 8, 0, 0, 0));
-        return root;
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -139,7 +94,7 @@ private Q_SLOTS:
 
     void listingsAndHashMatchTheGoldenFiles()
     {
-        const QString root = makeFixtureWorkspace();
+        const QString root = makeFixtureWorkspace(path("Fixture"));
         const QString hash = WorkspaceListings::encodeMetadata(WorkspaceListings::collect(root, false));
         QUILLBAY_COMPARE_GOLDEN(hash.toLatin1(), "sync/listing-hash.txt");
         QUILLBAY_COMPARE_GOLDEN(QByteArray::fromBase64(hash.toLatin1()), "sync/listing.json");
@@ -370,8 +325,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, reason);
-        const QString message = failureOf([&text] { WorkspaceListings::decompressJson(text); });
-        QVERIFY2(message.contains(reason), qPrintable(message));
+        try {
+            WorkspaceListings::decompressJson(text);
+            QFAIL("the listing was read");
+        } catch (const Exception &error) {
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+            QCOMPARE(error.kind(), ErrorKind::ServerAnswer);
+        }
     }
 
     void linksAreListedButNeverEntered()
@@ -396,6 +356,19 @@ private Q_SLOTS:
         QCOMPARE(entryAt(listing, "fileLink.md")->type, QStringLiteral("file"));
         QCOMPARE(entryAt(listing, "fileLink.md")->size, qint64(7));
         QCOMPARE(entryAt(listing, "fileLink.md")->modified, QStringLiteral("2024-05-01T09:30:12.345"));
+    }
+
+    // A pipe is neither a file nor a folder: listed as "directory", never opened (which would
+    // wait for a writer).
+    void aPipeIsListedAsADirectory()
+    {
+        const QString root = path("W");
+        makeTree(root, { "a.md" });
+        QVERIFY(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600) == 0);
+        const WorkspaceListing listing = WorkspaceListings::collect(root, true);
+        QCOMPARE(pathsOf(listing), QStringList({ "a.md", "pipe" }));
+        QCOMPARE(entryAt(listing, "pipe")->type, QStringLiteral("directory"));
+        QCOMPARE(entryAt(listing, "pipe")->size, qint64(0));
     }
 
     void aMissingWorkspaceFolderFails()

@@ -9,7 +9,6 @@
 #include "services/sync/SyncPlan.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 
 namespace quillbay {
 
@@ -49,8 +48,10 @@ void logPlanWarnings(const QString &workspaceName, const SyncPlan &plan)
 
 QCoro::Task<bool> FileSyncService::compareWorkspaceHashes(QString workspaceName)
 {
+    // One way out below, so every start is followed by its end (no scope guard: GCC 12 mishandles
+    // the lifetimes of such objects in coroutine frames).
     Q_EMIT syncStarted(workspaceName);
-    const auto finished = qScopeGuard([this, workspaceName] { Q_EMIT syncFinished(workspaceName); });
+    bool equal = false;
     try {
         // The sync keeps its record and the hash file in ".config", which is listed like any
         // folder: made before the listing, it reaches the server in this run, not the next.
@@ -65,19 +66,20 @@ QCoro::Task<bool> FileSyncService::compareWorkspaceHashes(QString workspaceName)
         if (!serverText) {
             // Also what keeps a workspace the server lost (404) from being emptied here.
             Console::log(QStringLiteral("Server hash not available for workspace %1").arg(workspaceName));
-            co_return false;
-        }
-        if (*serverText == localHash) {
+        } else if (*serverText == localHash) {
             co_await updateWorkspaceHash(workspaceName);
             Console::log(QStringLiteral("Workspace %1 is already in sync, updated timestamp").arg(workspaceName));
-            co_return true;
+            equal = true;
+        } else {
+            const QString serverListing = *serverText;
+            co_await _syncWorkspaceDifferences(workspaceName, localHash, serverListing);
         }
-        co_await _syncWorkspaceDifferences(workspaceName, localHash, *serverText);
     } catch (const std::exception &error) {
         Console::log(
             QStringLiteral("Error comparing workspace hashes for %1: %2").arg(workspaceName, errorText(error)));
     }
-    co_return false;
+    Q_EMIT syncFinished(workspaceName);
+    co_return equal;
 }
 
 QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
@@ -90,6 +92,7 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
             QStringLiteral("A sync of workspace %1 is already running; this one is left out").arg(workspaceName));
         co_return;
     }
+    bool recordTaken = false;
     try {
         const WorkspaceListing local = WorkspaceListings::decodeMetadata(localHash);
         const WorkspaceListing serverListing = WorkspaceListings::decompressJson(serverText);
@@ -98,8 +101,9 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
             throw Exception(
                 ErrorKind::FileSystem, QStringLiteral("Workspace directory not found: %1").arg(workspaceName));
         }
-        const SyncRecord record = SyncRecord::load(*folder, workspaceName);
-        const SyncPlan plan = planSync(local, withoutIgnored(serverListing, *folder), record);
+        const QString workspaceFolder = *folder;
+        const SyncRecord record = SyncRecord::load(workspaceFolder, workspaceName);
+        const SyncPlan plan = planSync(local, withoutIgnored(serverListing, workspaceFolder), record);
         logPlanWarnings(workspaceName, plan);
 
         if (plan.deletesTooMuch()) {
@@ -115,20 +119,13 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
             co_return;
         }
 
-        m_recordsInSync.insert(workspaceName, RecordInSync { *folder, record, {} });
-        // Written whatever happens below: what was confirmed before a failure stays confirmed.
-        const auto saveRecord = qScopeGuard([this, workspaceName] {
-            const RecordInSync running = m_recordsInSync.take(workspaceName);
-            try {
-                running.record.save(running.workspaceFolder);
-            } catch (const std::exception &error) {
-                Console::log(QStringLiteral("Error saving the sync record of workspace %1: %2")
-                                 .arg(workspaceName, errorText(error)));
-            }
-        });
-
-        co_await _runSyncPlan(workspaceName, *folder, plan);
+        // Confirmed facts go into this copy while the run lasts; it is written once at its end.
+        m_recordsInSync.insert(workspaceName, RecordInSync { workspaceFolder, record, {} });
+        recordTaken = true;
+        co_await _runSyncPlan(workspaceName, workspaceFolder, plan);
         _finishRecordInSync(workspaceName, plan, local);
+        recordTaken = false;
+        _saveRecordInSync(workspaceName);
         co_await updateWorkspaceHash(workspaceName);
 
         Console::log(QStringLiteral("Sync completed for workspace: %1").arg(workspaceName));
@@ -140,6 +137,21 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
         Console::log(
             QStringLiteral("Error syncing workspace differences for %1: %2").arg(workspaceName, errorText(error)));
     }
+    // What was confirmed before a failure stays confirmed.
+    if (recordTaken) {
+        _saveRecordInSync(workspaceName);
+    }
+}
+
+void FileSyncService::_saveRecordInSync(const QString &workspaceName)
+{
+    const RecordInSync running = m_recordsInSync.take(workspaceName);
+    try {
+        running.record.save(running.workspaceFolder);
+    } catch (const std::exception &error) {
+        Console::log(
+            QStringLiteral("Error saving the sync record of workspace %1: %2").arg(workspaceName, errorText(error)));
+    }
 }
 
 QCoro::Task<void> FileSyncService::_runSyncPlan(QString workspaceName, QString workspaceFolder, SyncPlan plan)
@@ -149,8 +161,9 @@ QCoro::Task<void> FileSyncService::_runSyncPlan(QString workspaceName, QString w
     for (const ListingEntry &entry : plan.deletions) {
         co_await _trashDeletedOnServer(workspaceName, workspaceFolder, entry);
     }
+    const std::optional<ListingEntry> absent;
     for (const ListingEntry &entry : plan.downloads) {
-        co_await _downloadVouched(workspaceName, workspaceFolder, entry, std::nullopt);
+        co_await _downloadVouched(workspaceName, workspaceFolder, entry, absent);
     }
     const QDateTime syncTime = QDateTime::currentDateTime();
     for (const SyncPlan::Change &change : plan.changes) {
@@ -162,8 +175,11 @@ QCoro::Task<void> FileSyncService::_runSyncPlan(QString workspaceName, QString w
             break;
         case SyncPlan::Resolution::Download:
             Console::log(QStringLiteral("Server version is newer for %1, downloading...").arg(shown));
-            co_await _downloadVouched(workspaceName, workspaceFolder, change.server, change.local);
-            break;
+            {
+                const std::optional<ListingEntry> expected = change.local;
+                co_await _downloadVouched(workspaceName, workspaceFolder, change.server, expected);
+                break;
+            }
         case SyncPlan::Resolution::Compare:
             co_await _resolveBothChanged(workspaceName, workspaceFolder, change, syncTime);
             break;

@@ -26,24 +26,23 @@ QString q(const QString &value)
     return SyncHttp::queryValue(value);
 }
 
-QString deviceQuery(const QString &device)
+QString deviceQuery()
 {
-    return QStringLiteral("&device=") + q(device);
+    return QStringLiteral("&device=") + q(QLatin1String(SyncHttp::DeviceName));
 }
-
-/** The device name is fixed; only the repository needs the configuration. */
-const HttpConfig DeviceOnly;
 
 /**
  * Refuses a relative path with "/" that could name something outside the workspace folder, or
  * something other than the path it seems to be: empty, absolute, a ".." or "." part, an empty part,
- * a backslash (a separator on some systems), a drive letter, or NUL.
+ * a backslash (a separator on some systems), NUL, and on Windows a drive or stream colon.
  */
 void requireInsideWorkspace(const QString &relativePath)
 {
     bool refused = relativePath.isEmpty() || relativePath.startsWith(QLatin1Char('/'))
-        || relativePath.contains(QLatin1Char('\\')) || relativePath.contains(QChar(u'\0'))
-        || relativePath.contains(QLatin1Char(':'));
+        || relativePath.contains(QLatin1Char('\\')) || relativePath.contains(QChar(u'\0'));
+#ifdef Q_OS_WIN
+    refused = refused || relativePath.contains(QLatin1Char(':'));
+#endif
     for (const QString &part : relativePath.split(QLatin1Char('/'))) {
         refused = refused || part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
     }
@@ -51,6 +50,25 @@ void requireInsideWorkspace(const QString &relativePath)
         throw Exception(ErrorKind::InvalidInput,
             QStringLiteral("Refused a path that leaves the workspace: %1")
                 .arg(QString(relativePath).replace(QChar(u'\0'), QStringLiteral("\\0"))));
+    }
+}
+
+/**
+ * Refuses a target whose folder, followed through links, lies outside the workspace folder: a
+ * link inside the workspace must not carry a download elsewhere. Checked on the nearest folder
+ * that exists, before any missing one is created.
+ */
+void requireFolderInsideWorkspace(const QString &workspaceFolder, const QString &target)
+{
+    QString existing = Paths::parentOf(target);
+    while (!existing.isEmpty() && !QFileInfo::exists(existing) && Paths::isSameOrInside(existing, workspaceFolder)) {
+        existing = Paths::parentOf(existing);
+    }
+    const QString root = QFileInfo(workspaceFolder).canonicalFilePath();
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty() || !Paths::isSameOrInside(real, root)) {
+        throw Exception(
+            ErrorKind::InvalidInput, QStringLiteral("Refused a path that leaves the workspace: %1").arg(target));
     }
 }
 
@@ -145,7 +163,7 @@ QCoro::Task<void> FileSyncService::_uploadRequest(QString localPath, QString wor
     change.kind = ConfirmedChange::Kind::Uploaded;
     change.path = serverPath.mid(workspaceName.size() + 1);
     change.modified = modified;
-    const QString query = QStringLiteral("/files?device=") + q(DeviceOnly.device);
+    const QString query = QStringLiteral("/files?device=") + q(QLatin1String(SyncHttp::DeviceName));
     const QString description = QStringLiteral("upload file %1").arg(localPath);
     co_await _confirmedRequest("POST", query, description, body, workspaceName, change);
 }
@@ -161,7 +179,7 @@ QCoro::Task<void> FileSyncService::uploadFile(QString localPath, QString workspa
 QCoro::Task<void> FileSyncService::createDirectory(QString localPath, QString workspaceName)
 {
     const QString serverPath = _calculateServerPath(localPath, workspaceName);
-    const QString query = QStringLiteral("/folder?folderPath=") + q(serverPath) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/folder?folderPath=") + q(serverPath) + deviceQuery();
     HttpBody body;
     body.bytes = "[]";
     body.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
@@ -178,7 +196,7 @@ QCoro::Task<void> FileSyncService::renameFile(QString oldLocalPath, QString newL
     const QString oldServerPath = _calculateServerPath(oldLocalPath, workspaceName);
     const QString newServerPath = _calculateServerPath(newLocalPath, workspaceName);
     const QString query = QStringLiteral("/files?oldPath=") + q(oldServerPath) + QStringLiteral("&newPath=")
-        + q(newServerPath) + deviceQuery(DeviceOnly.device);
+        + q(newServerPath) + deviceQuery();
     ConfirmedChange change;
     change.kind = ConfirmedChange::Kind::Renamed;
     change.path = oldServerPath.mid(workspaceName.size() + 1);
@@ -191,7 +209,7 @@ QCoro::Task<void> FileSyncService::renameFile(QString oldLocalPath, QString newL
 QCoro::Task<void> FileSyncService::deleteFile(QString localPath, QString workspaceName)
 {
     const QString serverPath = _calculateServerPath(localPath, workspaceName);
-    const QString query = QStringLiteral("/files?path=") + q(serverPath) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/files?path=") + q(serverPath) + deviceQuery();
     ConfirmedChange change;
     change.kind = ConfirmedChange::Kind::Deleted;
     change.path = serverPath.mid(workspaceName.size() + 1);
@@ -203,7 +221,7 @@ QCoro::Task<void> FileSyncService::deleteFile(QString localPath, QString workspa
 QCoro::Task<void> FileSyncService::deleteDirectory(QString localPath, QString workspaceName)
 {
     const QString serverPath = _calculateServerPath(localPath, workspaceName);
-    const QString query = QStringLiteral("/directories?path=") + q(serverPath) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/directories?path=") + q(serverPath) + deviceQuery();
     ConfirmedChange change;
     change.kind = ConfirmedChange::Kind::Deleted;
     change.path = serverPath.mid(workspaceName.size() + 1);
@@ -215,7 +233,7 @@ QCoro::Task<void> FileSyncService::deleteDirectory(QString localPath, QString wo
 
 QCoro::Task<void> FileSyncService::deleteServerWorkspace(QString workspaceName)
 {
-    const QString query = QStringLiteral("/directories?path=") + q(workspaceName) + deviceQuery(DeviceOnly.device);
+    const QString query = QStringLiteral("/directories?path=") + q(workspaceName) + deviceQuery();
     const QString description = QStringLiteral("delete directory %1").arg(workspaceName);
     const HttpBody none;
     co_await _buildHttpRequest("DELETE", query, description, none);
@@ -248,8 +266,8 @@ QCoro::Task<QStringList> FileSyncService::fetchServerWorkspaces()
 
 QCoro::Task<HttpReply> FileSyncService::downloadFileEndpoint(QString workspaceName, QString relativeServerPath)
 {
-    const QString query = QStringLiteral("/files?path=") + q(workspaceName + QLatin1Char('/') + relativeServerPath)
-        + deviceQuery(DeviceOnly.device);
+    const QString query
+        = QStringLiteral("/files?path=") + q(workspaceName + QLatin1Char('/') + relativeServerPath) + deviceQuery();
     const QString description = QStringLiteral("download file %1").arg(relativeServerPath);
     const HttpBody none;
     co_return co_await _buildHttpRequest("GET", query, description, none);
@@ -299,6 +317,7 @@ QCoro::Task<void> FileSyncService::downloadFile(QString relativePath, QString wo
                     QStringLiteral("Ignoring the modification time %1 of %2: not a time").arg(modified, nativePath));
             }
         }
+        requireFolderInsideWorkspace(*folder, target);
         createFolderWithParents(Paths::parentOf(target));
         requireWritableFilePath(target);
         // Beside the target, so the rename stays on one file system; ".tmp" keeps it out of listings.

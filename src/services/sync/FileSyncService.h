@@ -107,7 +107,7 @@ public:
     QCoro::Task<bool> compareWorkspaceHashes(QString workspaceName);
     /** Never throws. */
     QCoro::Task<void> _syncWorkspaceDifferences(QString workspaceName, QString localHash, QString serverText);
-    /** One entry of a synchronisation, to the server or from it. Never throw: a failure is
+    /** One entry of a synchronisation, to the server or from it. Neither throws: a failure is
      *  logged and the synchronisation goes on with the next entry. */
     QCoro::Task<void> _uploadItemWithSizeCheck(QString workspaceName, QString relativePath, ListingEntry entry);
     QCoro::Task<void> _downloadItemWithSizeCheck(QString workspaceName, QString relativePath, ListingEntry entry);
@@ -176,6 +176,8 @@ private:
     QCoro::Task<void> _downloadVouched(
         QString workspaceName, QString workspaceFolder, ListingEntry entry, std::optional<ListingEntry> expected);
     void _finishRecordInSync(const QString &workspaceName, const SyncPlan &plan, const WorkspaceListing &local);
+    /** Writes the record of the run and lets it go. */
+    void _saveRecordInSync(const QString &workspaceName);
 
     QHash<QString, RecordInSync> m_recordsInSync;
 

@@ -10,6 +10,7 @@
 #include "services/sync/TransferSize.h"
 #include "utils/TimeFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,6 +55,36 @@ QString confinedLocalPath(const QString &workspaceFolder, const QString &relativ
     return localPath;
 }
 
+/**
+ * Moves an entry to the system trash; throws, leaving the entry where it was, when the system
+ * has no trash that takes it. Qt 6.4 reports success when it cannot make the trash folder and
+ * puts the entry into "files" of the working folder instead: such a move is undone.
+ */
+void moveToSystemTrash(const QString &localPath)
+{
+    QFile trashed(localPath);
+    if (!trashed.moveToTrash()) {
+        throw Exception(ErrorKind::FileSystem,
+            QStringLiteral("the system trash did not take it (%1), so it stays in place").arg(trashed.errorString()));
+    }
+    const QString inTrash = trashed.fileName();
+    if (Paths::isAbsolute(inTrash)) {
+        return;
+    }
+    const QString misplaced = QDir::current().absoluteFilePath(inTrash);
+    const QString note = QDir::current().absoluteFilePath(
+        QStringLiteral("info/") + QFileInfo(misplaced).fileName() + QStringLiteral(".trashinfo"));
+    if (!QFile::rename(misplaced, localPath)) {
+        throw Exception(ErrorKind::FileSystem,
+            QStringLiteral("there is no system trash; it was moved to %1 instead").arg(misplaced));
+    }
+    QFile::remove(note);
+    // The folders Qt made for its misplaced trash; only empty ones go.
+    QDir::current().rmdir(QStringLiteral("files"));
+    QDir::current().rmdir(QStringLiteral("info"));
+    throw Exception(ErrorKind::FileSystem, QStringLiteral("there is no system trash to take it, so it stays in place"));
+}
+
 } // namespace
 
 QCoro::Task<void> FileSyncService::_uploadItemWithSizeCheck(
@@ -79,7 +110,11 @@ QCoro::Task<void> FileSyncService::_uploadItemWithSizeCheck(
             Console::log(
                 QStringLiteral("File %1 is %2 MB, using HTTP for upload").arg(shown, TransferSize::mebibytes(size)));
         }
-        co_await uploadFile(localPath, workspaceName);
+        // The upload without the hash file's rewrite that a mirrored change makes: the sync
+        // rewrites it once at its end, where a rewrite per file would walk the workspace once
+        // for every file sent.
+        const QString serverPath = _calculateServerPath(localPath, workspaceName);
+        co_await _uploadRequest(localPath, workspaceName, serverPath);
         Console::log(QStringLiteral("Uploaded file via HTTP: %1").arg(shown));
     } catch (const std::exception &error) {
         Console::log(QStringLiteral("Error uploading item %1: %2").arg(relativePath, errorText(error)));
@@ -155,12 +190,7 @@ QCoro::Task<void> FileSyncService::_trashDeletedOnServer(
         }
         // Never deleted for good: a server that lost a file must not take the only copy with it.
         // Where the system has no trash the entry stays in place, and the next sync tries again.
-        QFile trashed(localPath);
-        if (!trashed.moveToTrash()) {
-            throw Exception(ErrorKind::FileSystem,
-                QStringLiteral("the system trash did not take it (%1), so it stays in place")
-                    .arg(trashed.errorString()));
-        }
+        moveToSystemTrash(localPath);
         Console::log(QStringLiteral("Deleted directory from server: %1").arg(shown));
         if (const auto running = m_recordsInSync.find(workspaceName); running != m_recordsInSync.end()) {
             running->record.removeWithin(entry.path);
@@ -222,8 +252,9 @@ QCoro::Task<void> FileSyncService::_resolveBothChanged(
 
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         const QString copyRelative = slash < 0 ? copyName : path.left(slash + 1) + copyName;
-        co_await _uploadItemWithSizeCheck(workspaceName, copyRelative,
-            ListingEntry { copyRelative, QStringLiteral("file"), listingTimeOf(copyPath), localBytes.size() });
+        const ListingEntry copyEntry { copyRelative, QStringLiteral("file"), listingTimeOf(copyPath),
+            localBytes.size() };
+        co_await _uploadItemWithSizeCheck(workspaceName, copyRelative, copyEntry);
     } catch (const std::exception &error) {
         Console::log(
             QStringLiteral("Error resolving the changes of %1 on both sides: %2").arg(shown, errorText(error)));

@@ -40,14 +40,18 @@ private:
     Cause m_cause;
 };
 
+namespace SyncHttp {
+/** The server knows the desktop clients by this name (its contract names it, whatever the system). */
+inline constexpr const char *DeviceName = "windows";
+} // namespace SyncHttp
+
 /** What every repository request needs, read afresh from the configuration for each one. */
 struct HttpConfig
 {
     QString serverUrl;
     QString token;
     QString repositoryId;
-    /** The server knows the desktop clients by this name. */
-    QString device = QStringLiteral("windows");
+    QString device = QLatin1String(SyncHttp::DeviceName);
 };
 
 /** The body and extra headers of a repository request: bytes, a multipart form, or nothing. */

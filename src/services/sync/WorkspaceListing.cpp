@@ -1,23 +1,26 @@
 #include "services/sync/WorkspaceListing.h"
 
-#include "platform/Console.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
-#include "utils/Json.h"
-#include "utils/JsonReader.h"
 #include "utils/TimeFormat.h"
 
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QDirIterator>
 #endif
 
 namespace quillbay::WorkspaceListings {
@@ -69,125 +72,165 @@ QString listingPath(const QString &relative)
         : QString(relative).replace(Paths::separator(), QStringLiteral("/"));
 }
 
-// The modification time of the link itself, for links that lead to no file: what they point at
-// is not listed, so its time (or the lack of one) says nothing about the entry.
-QDateTime linkTime(const QFileInfo &entry)
-{
-#ifdef Q_OS_UNIX
-    struct stat status
-    {
-    };
-    if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) == 0) {
-        return QDateTime::fromMSecsSinceEpoch(
-            static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + static_cast<qint64>(status.st_mtim.tv_nsec) / 1000000);
-    }
-#endif
-    return entry.lastModified();
-}
-
-ListingEntry entryFor(const QFileInfo &info, const QString &relative, bool withSize)
+ListingEntry makeEntry(const QString &relative, bool regularFile, const QDateTime &modified, qint64 size, bool withSize)
 {
     ListingEntry entry;
     entry.path = listingPath(relative);
-    // isFile looks through links: a link to a regular file is listed as that file, whose bytes
-    // an upload reads. Folders, links to folders, links that lead nowhere, pipes, sockets and
-    // devices are all "directory".
-    const bool regularFile = info.isFile();
     entry.type = regularFile ? FileType : DirectoryType;
-    const QDateTime modified = info.isSymLink() && !regularFile ? linkTime(info) : info.lastModified();
     entry.modified = TimeFormat::listingTime(modified);
     if (withSize) {
-        entry.size = regularFile ? info.size() : 0;
+        entry.size = regularFile ? size : 0;
     }
     return entry;
 }
 
-[[noreturn]] void refuse(const QString &what, const QString &reason)
+[[noreturn]] void refuseListing(const QString &folder, const QString &reason)
 {
-    throw Exception(ErrorKind::InvalidInput, QStringLiteral("Invalid %1: %2").arg(what, reason));
+    throw Exception(ErrorKind::FileSystem, QStringLiteral("Cannot list %1: %2").arg(folder, reason));
 }
 
-// What every listing text holds once it is plain JSON: an array of entry objects.
-WorkspaceListing listingFromJson(const QByteArray &json, const QString &what)
+#ifdef Q_OS_UNIX
+
+// The walk by folder descriptors: one status read per entry (two for a link), each relative to
+// its folder, so the kernel never resolves the whole path again. A workspace of 100,000 files
+// is listed in about half the time of a walk by paths.
+
+QDateTime modificationTime(const struct stat &status)
 {
-    const JsonValue document = parseJson(json, MaxListingBytes);
-    if (!document.is_array()) {
-        refuse(what, QStringLiteral("expected a JSON array, not %1").arg(jsonTypeName(document)));
-    }
-    const QString entryWhat = what + QStringLiteral(" entry");
-    WorkspaceListing listing;
-    listing.reserve(static_cast<qsizetype>(document.size()));
-    for (const JsonValue &item : document) {
-        const JsonReader reader(item, entryWhat);
-        ListingEntry entry;
-        entry.path = reader.text("path");
-        entry.type = reader.text("type");
-        entry.modified = reader.text("modified");
-        if (reader.contains("size")) {
-            entry.size = reader.nullableInteger("size");
-        }
-        listing.append(std::move(entry));
-    }
-    return listing;
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + static_cast<qint64>(status.st_mtim.tv_nsec) / 1000000);
 }
 
-QByteArray fromStrictBase64(const QString &text, const QString &what)
+QString systemReason()
 {
-    // A text that could not decode within the bound is refused before it is decoded at all.
-    if (text.size() > MaxHashFileBytes) {
-        refuse(what, QStringLiteral("the text is too large (%1 characters)").arg(text.size()));
-    }
-    const QByteArray::FromBase64Result decoded
-        = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-        refuse(what, QStringLiteral("not base64"));
-    }
-    return decoded.decoded;
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// gzip, bounded: a few kilobytes can unpack to gigabytes, so unpacking stops at the bound.
-QByteArray gunzipBounded(const QByteArray &compressed, qsizetype maxBytes, const QString &what)
+class FolderWalk
 {
-    z_stream stream {};
-    // 16 + MAX_WBITS: the gzip wrapper, not the zlib one.
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-        throw Exception(ErrorKind::Internal, QStringLiteral("Cannot start gzip decompression"));
-    }
-    struct End
+public:
+    FolderWalk(const QString &root, bool withSize, WorkspaceListing &listing)
+        : m_root(root)
+        , m_withSize(withSize)
+        , m_listing(listing)
     {
-        z_stream *stream;
-        ~End() { inflateEnd(stream); }
-    } end { &stream };
+    }
 
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    QByteArray out;
-    constexpr qsizetype chunk = 256 * 1024;
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        if (out.size() >= maxBytes + 1) {
-            refuse(what, QStringLiteral("larger than %1 bytes once unpacked").arg(maxBytes));
+    void walk(int folder, const QString &relativeFolder)
+    {
+        DIR *stream = ::fdopendir(folder);
+        if (stream == nullptr) {
+            const QString reason = systemReason();
+            ::close(folder);
+            refuseListing(fullPath(relativeFolder), reason);
         }
-        const qsizetype start = out.size();
-        // One byte beyond the bound is enough to know that the bound is passed.
-        const qsizetype room = std::min(chunk, maxBytes + 1 - start);
-        out.resize(start + room);
-        stream.next_out = reinterpret_cast<Bytef *>(out.data() + start);
-        stream.avail_out = static_cast<uInt>(room);
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.resize(start + room - static_cast<qsizetype>(stream.avail_out));
-        if (result == Z_BUF_ERROR && stream.avail_in == 0) {
-            refuse(what, QStringLiteral("the gzip data ends too early"));
-        }
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-            refuse(what, QStringLiteral("not gzip data"));
+        const std::unique_ptr<DIR, int (*)(DIR *)> closer(stream, &::closedir);
+        while (const dirent *item = ::readdir(stream)) {
+            if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) {
+                continue;
+            }
+            const QString name = QFile::decodeName(item->d_name);
+            const QString relative = relativeFolder.isEmpty() ? name : relativeFolder + Paths::separator() + name;
+            visit(::dirfd(stream), item->d_name, relative, relativeFolder);
         }
     }
-    if (out.size() > maxBytes) {
-        refuse(what, QStringLiteral("larger than %1 bytes once unpacked").arg(maxBytes));
+
+private:
+    QString fullPath(const QString &relative) const
+    {
+        return relative.isEmpty() ? m_root : m_root + Paths::separator() + relative;
     }
-    return out;
+
+    void visit(int folder, const char *name, const QString &relative, const QString &relativeFolder)
+    {
+        struct stat status
+        {
+        };
+        if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                return; // deleted since the folder was read
+            }
+            refuseListing(fullPath(relativeFolder), systemReason());
+        }
+        // Everything below a folder whose path holds ".git", "node_modules", ".vscode" or ".idea"
+        // holds it too and is left out: walking it would change nothing. Other ignored folders
+        // (cache.tmp) are entered, and their entries tested one by one.
+        const bool ignoredWithAllBelow = containsIgnoredPart(relative);
+        if (!ignoredWithAllBelow && !shouldIgnorePath(relative)) {
+            m_listing.append(entryFor(folder, name, relative, status));
+        }
+        if (!S_ISDIR(status.st_mode) || ignoredWithAllBelow) {
+            return;
+        }
+        // A folder that cannot be read would list as if its files had been deleted here.
+        if (::faccessat(folder, name, R_OK | X_OK, 0) != 0) {
+            refuseListing(fullPath(relative), QStringLiteral("permission denied"));
+        }
+        // O_NOFOLLOW: a folder swapped for a link since the status was read is not entered.
+        const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            refuseListing(fullPath(relative), systemReason());
+        }
+        walk(child, relative);
+    }
+
+    ListingEntry entryFor(int folder, const char *name, const QString &relative, const struct stat &status) const
+    {
+        if (S_ISLNK(status.st_mode)) {
+            // A link to a regular file is listed as that file, whose bytes an upload reads; any
+            // other link with its own time, and never entered.
+            struct stat target
+            {
+            };
+            if (::fstatat(folder, name, &target, 0) == 0 && S_ISREG(target.st_mode)) {
+                return makeEntry(relative, true, modificationTime(target), target.st_size, m_withSize);
+            }
+            return makeEntry(relative, false, modificationTime(status), 0, m_withSize);
+        }
+        // Folders, pipes, sockets and devices are all "directory".
+        return makeEntry(relative, S_ISREG(status.st_mode), modificationTime(status), status.st_size, m_withSize);
+    }
+
+    QString m_root;
+    bool m_withSize;
+    WorkspaceListing &m_listing;
+};
+
+void walkFolder(const QString &root, bool withSize, WorkspaceListing &listing)
+{
+    const int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        refuseListing(root, systemReason());
+    }
+    FolderWalk(root, withSize, listing).walk(folder, QString());
 }
+
+#else
+
+void walkFolder(const QString &root, bool withSize, WorkspaceListing &listing)
+{
+    const qsizetype prefixLength = root.size() + Paths::separator().size();
+    // Without FollowSymlinks: a link to a folder elsewhere must not bring that folder's files
+    // into the workspace's listing (and from there to the server).
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString relative = info.filePath().mid(prefixLength);
+        // The iterator passes over a folder it cannot open without a word.
+        if (info.isDir() && !info.isSymLink() && !containsIgnoredPart(relative)) {
+            requireListableFolder(info);
+        }
+        // An ignored folder is not pruned: its entries are tested one by one.
+        if (shouldIgnorePath(relative)) {
+            continue;
+        }
+        // isFile looks through links: a link to a regular file is listed as that file.
+        listing.append(makeEntry(relative, info.isFile(), info.lastModified(), info.size(), withSize));
+    }
+}
+
+#endif
 
 } // namespace
 
@@ -212,92 +255,18 @@ WorkspaceListing collect(const QString &workspaceFolder, bool withSize)
         throw Exception(ErrorKind::FileSystem, QStringLiteral("%1 is not an existing folder").arg(root));
     }
     requireListableFolder(rootInfo);
-    const qsizetype prefixLength = root.size() + Paths::separator().size();
-
     WorkspaceListing listing;
-    // Without FollowSymlinks: a link to a folder elsewhere must not bring that folder's files
-    // into the workspace's listing (and from there to the server).
-    QDirIterator it(
-        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = info.filePath().mid(prefixLength);
-        const bool isRealFolder = info.isDir() && !info.isSymLink();
-        // The iterator passes over a folder it cannot open without a word; the listing would then
-        // look as if its files were deleted here. Inside an ignored folder nothing is listed anyway.
-        if (isRealFolder && !containsIgnoredPart(relative)) {
-            requireListableFolder(info);
-        }
-        // An ignored folder is not pruned: its entries are tested one by one.
-        if (shouldIgnorePath(relative)) {
-            continue;
-        }
-        listing.append(entryFor(info, relative, withSize));
-    }
+    walkFolder(root, withSize, listing);
     sortByPath(listing);
     return listing;
 }
 
 void sortByPath(WorkspaceListing &listing)
 {
-    // QString compares UTF-16 code units, and a prefix sorts before its longer texts.
-    std::sort(
+    // QString compares UTF-16 code units, and a prefix sorts before its longer texts. Stable, so
+    // that entries a server listed twice keep one order through encoding and decoding.
+    std::stable_sort(
         listing.begin(), listing.end(), [](const ListingEntry &a, const ListingEntry &b) { return a.path < b.path; });
-}
-
-QString encodeMetadata(const WorkspaceListing &listing)
-{
-    WorkspaceListing sorted = listing;
-    sortByPath(sorted);
-    Json array = Json::array();
-    for (const ListingEntry &entry : sorted) {
-        // Keys in ascending order; the hash is compared as text, so the order is part of it.
-        Json item;
-        item["modified"] = toStd(entry.modified);
-        item["path"] = toStd(entry.path);
-        if (entry.size) {
-            item["size"] = *entry.size;
-        }
-        item["type"] = toStd(entry.type);
-        array.push_back(std::move(item));
-    }
-    const QByteArray json = dumpJson(array);
-    if (json.size() > MaxListingBytes) {
-        throw Exception(ErrorKind::InvalidInput,
-            QStringLiteral("The workspace listing is too large (%1 bytes of JSON, at most %2 can be read back)")
-                .arg(json.size())
-                .arg(MaxListingBytes));
-    }
-    return QString::fromLatin1(json.toBase64());
-}
-
-WorkspaceListing decodeMetadata(const QString &hash)
-{
-    try {
-        const QString what = QStringLiteral("workspace hash");
-        return listingFromJson(fromStrictBase64(hash, what), what);
-    } catch (const std::exception &error) {
-        Console::log(QStringLiteral("Error decoding metadata: %1").arg(errorText(error)));
-        throw Exception(ErrorKind::InvalidInput, QStringLiteral("Failed to decode metadata: %1").arg(errorText(error)));
-    }
-}
-
-WorkspaceListing decompressJson(const QString &serverText)
-{
-    const QString what = QStringLiteral("server listing");
-    const QByteArray compressed = fromStrictBase64(serverText, what);
-    return listingFromJson(gunzipBounded(compressed, MaxListingBytes, what), what);
-}
-
-QByteArray encodeHashFile(
-    const QString &hash, const QString &workspaceName, const QDateTime &generatedAt, int microseconds)
-{
-    Json json;
-    json["hash"] = toStd(hash);
-    json["workspaceName"] = toStd(workspaceName);
-    json["generatedAt"] = toStd(TimeFormat::hashFileTime(generatedAt, microseconds));
-    json["version"] = "1.0";
-    return dumpJson(json);
 }
 
 } // namespace quillbay::WorkspaceListings

@@ -70,7 +70,8 @@ void sortByPath(WorkspaceListing &listing);
 QString encodeMetadata(const WorkspaceListing &listing);
 /** Throws `Exception` "Failed to decode metadata: {error}" when the text is not that form. */
 WorkspaceListing decodeMetadata(const QString &hash);
-/** The server form: base64 of gzip of the JSON array. Throws `Exception` when it is not. */
+/** The server form: base64 of gzip of the JSON array. Throws `Exception` (ServerAnswer) when it
+ *  is not, or when it unpacks to more than `MaxListingBytes`. */
 WorkspaceListing decompressJson(const QString &serverText);
 
 /**
