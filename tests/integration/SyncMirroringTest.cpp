@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace quillbay;
@@ -209,6 +210,22 @@ private Q_SLOTS:
         files().addNewfileWithin(local, QStringLiteral("local.md"));
         QTRY_VERIFY_WITH_TIMEOUT(onServer("Twin/local.md"), ServerBoundMs);
         QVERIFY(!onServer("Twin/imported.md"));
+    }
+
+    void whatASyncWritesIsNotSentBack()
+    {
+        // A file that only the server has comes down; the file manager hears nothing of it, so
+        // nothing goes back up as a change.
+        const QString folder = m_env.makeSyncedWorkspace(QStringLiteral("Down"), { "local.md" });
+        QCOMPARE(
+            m_env.server().upload(m_env.session(), QStringLiteral("Down/from server.md"), "server bytes").status, 200);
+        QSignalSpy created(&files(), &FileManager::fileCreated);
+        QSignalSpy saved(&files(), &FileManager::fileSaved);
+        QSignalSpy renamed(&files(), &FileManager::fileRenamed);
+        QSignalSpy deleted(&files(), &FileManager::fileDeleted);
+        QVERIFY(m_env.await(FileSyncService::instance().compareWorkspaceHashes(QStringLiteral("Down"))).has_value());
+        QCOMPARE(readTestFile(Paths::join(folder, "from server.md")), QByteArray("server bytes"));
+        QCOMPARE(created.count() + saved.count() + renamed.count() + deleted.count(), 0);
     }
 
     void aMoveBetweenWorkspacesIsADeletionAndANewFile()
