@@ -1,5 +1,6 @@
 #include "app/Quillbay.h"
 
+#include "app/AutoLoginFailureCard.h"
 #include "app/ThemeCrossFade.h"
 #include "app/WindowLayers.h"
 #include "platform/NavigatorKey.h"
@@ -101,6 +102,30 @@ void Quillbay::_buildDesktopLayout()
     connect(m_divider, &PanelDivider::dragUpdated, this,
         [](double dx) { ServiceLocator::get<WorkspacePanel>()->handleDragUpdate(dx); });
     connect(m_divider, &PanelDivider::dragEnded, this, [] { ServiceLocator::get<WorkspacePanel>()->handleDragEnd(); });
+}
+
+void Quillbay::showAutoLoginFailure(const QString &error)
+{
+    if (m_autoLoginDismissed || m_autoLoginCard) {
+        return;
+    }
+    m_autoLoginCard = new AutoLoginFailureCard(error, this);
+    connect(m_autoLoginCard, &AutoLoginFailureCard::continued, this, &Quillbay::_dismissAutoLoginError);
+    m_autoLoginCard->open();
+    // Transfers that run meanwhile keep their cards in view, and transient messages stay
+    // readable above the card.
+    m_transferOverlay->raise();
+    m_snackBar->raise();
+}
+
+void Quillbay::_dismissAutoLoginError()
+{
+    m_autoLoginDismissed = true;
+    if (m_autoLoginCard) {
+        m_autoLoginCard->hide();
+        m_autoLoginCard->deleteLater();
+        m_autoLoginCard = nullptr;
+    }
 }
 
 void Quillbay::redraw()

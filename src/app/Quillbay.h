@@ -6,6 +6,7 @@
 
 namespace quillbay {
 
+class AutoLoginFailureCard;
 class BackgroundImageLayer;
 class BoardPanel;
 class ContentPanel;
@@ -37,6 +38,16 @@ public:
 
     SnackBar *snackBar() const { return m_snackBar; }
     FileTransferOverlay *transferOverlay() const { return m_transferOverlay; }
+
+    /**
+     * Covers the window with the card that says the login with the stored credentials failed,
+     * with the failure's text. Once the user dismissed it, it does not come back in this run.
+     */
+    void showAutoLoginFailure(const QString &error);
+    /** The card while it shows, else null. */
+    AutoLoginFailureCard *autoLoginFailureCard() const { return m_autoLoginCard; }
+    /** "Continue" on the card: removes it for the rest of the run. */
+    void _dismissAutoLoginError();
     /** True once `firstFramePainted` has been sent. */
     bool hasPaintedFirstFrame() const { return m_firstFramePainted; }
     const ThemeModel &theme() const { return m_theme; }
@@ -66,6 +77,8 @@ private:
     BoardPanel *m_boardPanel = nullptr;
     PanelDivider *m_divider = nullptr;
     ContentPanel *m_contentPanel = nullptr;
+    AutoLoginFailureCard *m_autoLoginCard = nullptr;
+    bool m_autoLoginDismissed = false;
     bool m_firstFrameScheduled = false;
     bool m_firstFrameAnnounced = false;
     bool m_firstFramePainted = false;

@@ -12,6 +12,9 @@
 #include "services/AppConfigService.h"
 #include "services/FileManager.h"
 #include "services/ThemeService.h"
+#include "services/sync/AuthService.h"
+#include "services/sync/FileSyncService.h"
+#include "services/sync/SyncMirroring.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -99,11 +102,84 @@ QCoro::Task<void> StartUp::_initializeThemesAndShowWindow()
     if (!ServiceLocator::isRegistered<ThemeService>()) {
         ServiceLocator::registerInstance<ThemeService>(&themes);
     }
+    co_await whileAlive(this, _initializeSyncService());
 
     auto *window = new Quillbay;
     _replaceScreen(window);
     window->show();
     Q_EMIT windowShown();
+
+    // The login comes after the window, so a server that does not answer never keeps the window
+    // away; until it has finished, everything that needs it acts as when logged out.
+    co_await whileAlive(this, _attemptAutoLogin());
+    if (m_autoLoginError) {
+        if (Quillbay *shown = mainWindow()) {
+            shown->showAutoLoginFailure(*m_autoLoginError);
+        }
+    }
+    Q_EMIT autoLoginFinished();
+}
+
+QCoro::Task<void> StartUp::_initializeSyncService()
+{
+    FileSyncService &sync = FileSyncService::instance();
+    try {
+        co_await sync.initialize();
+    } catch (const Exception &error) {
+        if (error.kind() == ErrorKind::Cancelled) {
+            throw;
+        }
+        Console::log(QStringLiteral("Error initializing sync service: %1").arg(errorText(error)));
+    } catch (const std::exception &error) {
+        Console::log(QStringLiteral("Error initializing sync service: %1").arg(errorText(error)));
+    }
+    // Registered also when it failed: the application runs on without a working sync client.
+    if (!ServiceLocator::isRegistered<FileSyncService>()) {
+        ServiceLocator::registerInstance<FileSyncService>(&sync);
+    }
+    // From here on, changes in synced workspaces reach the server while a user is logged in.
+    SyncMirroring::instance();
+}
+
+QCoro::Task<void> StartUp::_attemptAutoLogin()
+{
+    AppConfigService &config = AppConfigService::instance();
+    try {
+        const AppConfig stored = config.getConfig();
+        if (stored.email.isEmpty() || stored.fileshash.isEmpty() || stored.serverUrl.isEmpty()) {
+            co_return; // nothing to try
+        }
+        Console::log(QStringLiteral("Attempting auto-login with stored credentials..."));
+        const QString password = config.getDecryptedPassword();
+        const LoginResponse response
+            = co_await whileAlive(this, AuthService::instance().login(stored.email, password, stored.serverUrl));
+        config.setAccountSettings(stored.email, password, response.user.repositoryId, stored.serverUrl, response.token);
+        Console::log(QStringLiteral("Auto-login successful"));
+        co_return;
+    } catch (const Exception &error) {
+        if (error.kind() == ErrorKind::Cancelled) {
+            throw;
+        }
+        m_autoLoginError = errorText(error);
+    } catch (const std::exception &error) {
+        m_autoLoginError = errorText(error);
+    }
+    Console::log(QStringLiteral("Auto-login failed: %1").arg(*m_autoLoginError));
+    _clearStoredCredentials();
+}
+
+void StartUp::_clearStoredCredentials()
+{
+    // The e-mail and the server address stay, so the account page can offer them again; without
+    // a password the next start tries nothing.
+    try {
+        AppConfigService &config = AppConfigService::instance();
+        const AppConfig stored = config.getConfig();
+        config.setAccountSettings(stored.email, QString(), QString(), stored.serverUrl, QString());
+        Console::log(QStringLiteral("Cleared invalid credentials"));
+    } catch (...) {
+        Console::log(QStringLiteral("Error clearing credentials: %1").arg(errorText(std::current_exception())));
+    }
 }
 
 void StartUp::_showStoragePermissionScreen()

@@ -11,6 +11,7 @@
 #include "services/files/FolderListing.h"
 #include "services/files/WriteOrder.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace quillbay {
@@ -128,11 +129,15 @@ QString FileManager::moveFileEntity(const QString &entity, const QString &newPat
 
 void FileManager::deleteFileSynced(const QString &entity, const QString &workspace, const QString &path)
 {
-    // `workspace` and `path` name the change for the sync server, which is not mirrored yet.
+    // The sync mirroring finds the workspace by the folder that holds the entity, which is the
+    // workspace the caller names in every case the window makes.
     Q_UNUSED(workspace)
     Q_UNUSED(path)
+    // A link to a folder is removed as the link it is.
+    const QFileInfo info(entity);
+    const bool wasFolder = info.isDir() && !info.isSymLink();
     FileOperations::remove(entity);
-    Q_EMIT fileDeleted(entity);
+    Q_EMIT fileDeleted(entity, wasFolder);
 }
 
 QCoro::Task<void> FileManager::duplicateFile(QString entity)

@@ -109,7 +109,8 @@ Q_SIGNALS:
     void fileSaved(const QString &path);
     /** A rename or a move. */
     void fileRenamed(const QString &oldPath, const QString &newPath);
-    void fileDeleted(const QString &path);
+    /** `wasFolder`: the path was a folder (and everything in it is gone too). */
+    void fileDeleted(const QString &path, bool wasFolder);
 
 private:
     FileManager() = default;

@@ -241,7 +241,7 @@ private Q_SLOTS:
         m_board->loadBoardFolders(folder(shown));
         FileManager &files = FileManager::instance();
         if (renamedTo.isEmpty()) {
-            Q_EMIT files.fileDeleted(folder(entity));
+            Q_EMIT files.fileDeleted(folder(entity), true);
         } else {
             Q_EMIT files.fileRenamed(folder(entity), folder(renamedTo));
         }

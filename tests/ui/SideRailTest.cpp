@@ -184,6 +184,41 @@ private Q_SLOTS:
         }
     }
 
+    void openingASyncedWorkspaceComparesItWithoutWaiting()
+    {
+        AppConfigService::instance().setSyncedWorkspaces({ "beta" });
+        ConsoleCapture console;
+        const auto comparedLine = [](const QString &name) {
+            // Logged out, a comparison ends without the server's listing and says so.
+            return QStringLiteral("Server hash not available for workspace %1").arg(name);
+        };
+        // The rail keeps the file system's order.
+        WorkspaceButton *alpha = nullptr;
+        WorkspaceButton *beta = nullptr;
+        for (WorkspaceButton *button : buttons()) {
+            if (button->name() == "alpha") {
+                alpha = button;
+            } else if (button->name() == "beta") {
+                beta = button;
+            }
+        }
+        QVERIFY(alpha && beta);
+        {
+            // The comparison lists the workspace on the pool first; held, it cannot have ended.
+            // (The presses go through the buttons' click: a mouse press paints at once, which
+            // needs the pool too.)
+            HeldPool pool;
+            alpha->click();
+            beta->click();
+            QCOMPARE(m_workspace->loadedFolder(), local("beta"));
+            QCOMPARE(list()->activeIndex(), std::optional<int>(beta->index()));
+            QVERIFY(!console.lines().contains(comparedLine("beta")));
+        }
+        QTRY_COMPARE(console.lines().count(comparedLine("beta")), 1);
+        // alpha is not synced: opened before beta, it started nothing.
+        QVERIFY(!console.lines().contains(comparedLine("alpha")));
+    }
+
     void theMarkStaysOnItsPosition()
     {
         click(buttons().at(1));

@@ -171,8 +171,21 @@ private Q_SLOTS:
                                 << QStringList { a, Paths::join(folder, "renamed.md") };
         QTest::newRow("move") << run([files, a, sub] { files->moveFileEntity(a, Paths::join(sub, "a.md")); })
                               << "renamed" << QStringList { a, Paths::join(sub, "a.md") };
+        // The sync mirroring tells a deleted folder from a deleted file by the second argument.
         QTest::newRow("delete") << run([files, a, folder] { files->deleteFileSynced(a, folder, a); }) << "deleted"
-                                << QStringList { a };
+                                << QStringList { a, "false" };
+        QTest::newRow("delete a folder") << run([files, sub, folder] { files->deleteFileSynced(sub, folder, sub); })
+                                         << "deleted" << QStringList { sub, "true" };
+        const QString link = Paths::join(folder, "link");
+        QTest::newRow("delete a link to a folder") << run([files, sub, link, folder] {
+            if (!QFile::link(sub, link)) {
+                throw std::runtime_error("cannot make the link");
+            }
+            files->deleteFileSynced(link, folder, link);
+            if (!QFileInfo(sub).isDir()) {
+                throw std::runtime_error("deleting the link emptied the folder it points to");
+            }
+        }) << "deleted" << QStringList { link, "false" };
         QTest::newRow("duplicate") << Attempt([files, a] { return test::waitForFailure(files->duplicateFile(a)); })
                                    << "created" << QStringList { Paths::join(folder, "a_copy.md") };
         QTest::newRow("paste") << Attempt([files, a, sub] {
@@ -220,8 +233,8 @@ private Q_SLOTS:
             }
             QCOMPARE(emitted, arguments);
             // The signal comes after the change: what it names is there.
-            QVERIFY(signal == "deleted" ? !FileManager::pathTaken(arguments.last())
-                                        : FileManager::pathTaken(arguments.last()));
+            const QString path = signal == "renamed" ? arguments.last() : arguments.first();
+            QVERIFY(signal == "deleted" ? !FileManager::pathTaken(path) : FileManager::pathTaken(path));
         }
     }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "services/sync/SyncPlan.h"
 #include "services/sync/SyncRecord.h"
 #include "services/sync/WorkspaceListing.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -103,6 +107,10 @@ public:
     QCoro::Task<bool> compareWorkspaceHashes(QString workspaceName);
     /** Never throws. */
     QCoro::Task<void> _syncWorkspaceDifferences(QString workspaceName, QString localHash, QString serverText);
+    /** One entry of a synchronisation, to the server or from it. Neither throws: a failure is
+     *  logged and the synchronisation goes on with the next entry. */
+    QCoro::Task<void> _uploadItemWithSizeCheck(QString workspaceName, QString relativePath, ListingEntry entry);
+    QCoro::Task<void> _downloadItemWithSizeCheck(QString workspaceName, QString relativePath, ListingEntry entry);
 
     /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
      *  (a record that cannot be written is logged: the next synchronisation then compares
@@ -144,6 +152,34 @@ private:
     QCoro::Task<void> _uploadRequest(QString localPath, QString workspaceName, QString serverPath);
 
     QNetworkAccessManager *network();
+
+    // The steps of a difference synchronisation (FileSyncDifferences.cpp, FileSyncTransfers.cpp)
+
+    /** The record of a synchronisation that runs: confirmed facts go into it and it is written
+     *  once when the synchronisation ends, instead of once per transferred entry. */
+    struct RecordInSync
+    {
+        QString workspaceFolder;
+        SyncRecord record;
+        /** Paths confirmed while it ran, whose record entries the end of the run leaves alone. */
+        QSet<QString> confirmed;
+    };
+
+    QCoro::Task<void> _runSyncPlan(QString workspaceName, QString workspaceFolder, SyncPlan plan);
+    QCoro::Task<void> _trashDeletedOnServer(QString workspaceName, QString workspaceFolder, ListingEntry entry);
+    /** A file both sides changed: equal bytes only align the time; different ones keep the
+     *  local bytes as a conflict copy beside the file and take the server's copy. */
+    QCoro::Task<void> _resolveBothChanged(
+        QString workspaceName, QString workspaceFolder, SyncPlan::Change change, QDateTime syncTime);
+    /** Downloads an entry only while the local side is still as the plan saw it (`expected`, or
+     *  absent when none), so no local bytes the record does not vouch for are replaced. */
+    QCoro::Task<void> _downloadVouched(
+        QString workspaceName, QString workspaceFolder, ListingEntry entry, std::optional<ListingEntry> expected);
+    void _finishRecordInSync(const QString &workspaceName, const SyncPlan &plan, const WorkspaceListing &local);
+    /** Writes the record of the run and lets it go. */
+    void _saveRecordInSync(const QString &workspaceName);
+
+    QHash<QString, RecordInSync> m_recordsInSync;
 
     QNetworkAccessManager *m_network = nullptr;
 };

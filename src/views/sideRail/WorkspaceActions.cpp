@@ -11,6 +11,7 @@
 #include "services/FileManager.h"
 #include "services/JsonService.h"
 #include "services/files/FileOperations.h"
+#include "services/sync/FileSyncService.h"
 #include "views/boardPanel/BoardPanel.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/sideRail/FilePickers.h"
@@ -82,12 +83,30 @@ void followRename(const QString &oldFolder, const QString &newFolder)
     }
 }
 
+/** A synced workspace is compared with the server, and synchronised, while it opens; the
+ *  workspace shows at once and does not wait for it. */
+void startComparisonIfSynced(SideRailButtonList *list, const QString &name)
+{
+    bool synced = false;
+    try {
+        synced = AppConfigService::instance().getSyncedWorkspaces().contains(name);
+    } catch (...) {
+        Console::log(QStringLiteral("Error reading synced workspaces: %1").arg(errorText(std::current_exception())));
+    }
+    if (!synced) {
+        return;
+    }
+    const auto compare = [](QString workspace) -> QCoro::Task<void> {
+        co_await FileSyncService::instance().compareWorkspaceHashes(workspace);
+    };
+    launch(list, compare(name));
+}
+
 } // namespace
 
 void openWorkspace(SideRailButtonList *list, const QString &folder, int index)
 {
-    // The comparison with the sync server for synchronised workspaces joins here once the sync
-    // client exists.
+    startComparisonIfSynced(list, Paths::lastSegment(folder));
     if (WorkspacePanel *workspace = panel<WorkspacePanel>()) {
         workspace->loadWorkSpaceFolders(folder);
     }

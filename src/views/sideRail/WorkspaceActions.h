@@ -23,8 +23,9 @@ struct Target
     int index = 0;
 };
 
-/** Loads the folder in the workspace panel, empties the board and content panels and makes
- *  `index` the active position. Panels that are not registered are skipped. */
+/** Starts, without waiting, the comparison with the server when the workspace is synced; loads
+ *  the folder in the workspace panel, empties the board and content panels and makes `index` the
+ *  active position. Panels that are not registered are skipped. */
 void openWorkspace(SideRailButtonList *list, const QString &folder, int index);
 
 /** Imported: the "Delete Workspace" dialog; local: "Are you sure buddy?". */
