@@ -6,9 +6,11 @@
 
 #include "common/BenchSupport.h"
 #include "platform/Paths.h"
+#include "services/sync/FileSyncService.h"
 #include "services/sync/WorkspaceListing.h"
 #include "utils/Json.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -160,9 +162,73 @@ void BM_DecompressServerListing(benchmark::State &state)
 }
 BENCHMARK(BM_DecompressServerListing)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The service's own steps, found by the workspace's name: the walk and the encoding run on the
+// thread pool, so only the wall-clock time means anything.
+void BM_GenerateWorkspaceHash(benchmark::State &state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const QString name = Paths::lastSegment(workspaceOf(files));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QCoro::waitFor(FileSyncService::instance().generateWorkspaceHash(name)));
+    }
+    state.SetItemsProcessed(state.iterations() * entriesOf(files));
+}
+BENCHMARK(BM_GenerateWorkspaceHash)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The hash and the hash file written, as after every mirrored change.
+void BM_UpdateWorkspaceHash(benchmark::State &state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const QString name = Paths::lastSegment(workspaceOf(files));
+    for (auto _ : state) {
+        QCoro::waitFor(FileSyncService::instance().updateWorkspaceHash(name));
+    }
+    state.SetItemsProcessed(state.iterations() * entriesOf(files));
+}
+BENCHMARK(BM_UpdateWorkspaceHash)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the hash file on the calling thread, as the workspace header's sync badge does on every
+// redraw: the file has not changed since it was last read.
+void BM_GetWorkspaceHashData(benchmark::State &state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const QString name = Paths::lastSegment(workspaceOf(files));
+    QCoro::waitFor(FileSyncService::instance().updateWorkspaceHash(name));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FileSyncService::instance().getWorkspaceHashData(name));
+    }
+}
+BENCHMARK(BM_GetWorkspaceHashData)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The same after each rewrite of the hash file, which is read in full again.
+void BM_GetWorkspaceHashDataChanged(benchmark::State &state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const QString root = workspaceOf(files);
+    const QString name = Paths::lastSegment(root);
+    QCoro::waitFor(FileSyncService::instance().updateWorkspaceHash(name));
+    QFile hashFile(Paths::join(root, QStringLiteral(".config/.workspace")));
+    if (!hashFile.open(QIODevice::ReadWrite)) {
+        qFatal("cannot open the hash file");
+    }
+    QDateTime modified = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        state.PauseTiming();
+        modified = modified.addSecs(1);
+        hashFile.setFileTime(modified, QFileDevice::FileModificationTime);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FileSyncService::instance().getWorkspaceHashData(name));
+    }
+    state.counters["file_MB"] = static_cast<double>(hashFile.size()) / 1e6;
+}
+BENCHMARK(BM_GetWorkspaceHashDataChanged)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::runBenchmarks(argc, argv, [](const QString &folder) { documents() = folder; });
+    return bench::runBenchmarks(argc, argv, [](const QString &folder) {
+        documents() = folder;
+        QCoro::waitFor(FileSyncService::instance().initialize());
+    });
 }

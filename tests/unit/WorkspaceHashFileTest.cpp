@@ -200,6 +200,29 @@ private Q_SLOTS:
         QCOMPARE(data->value("version").toString(), version);
     }
 
+    // What was read is kept while the file stays the same; a new file, even of the same size, is
+    // read again.
+    void aRewrittenHashFileIsReadAgain()
+    {
+        const QByteArray first
+            = R"({"hash":"W10=","workspaceName":"W","generatedAt":"2024-05-01T09:30:12.345","version":"1.0"})";
+        const QByteArray second
+            = R"({"hash":"W10=","workspaceName":"W","generatedAt":"2024-05-01T09:30:12.999","version":"1.0"})";
+        QCOMPARE(first.size(), second.size());
+        writeTestFile(hashFile("W"), first);
+        setModified(hashFile("W"), local(2024, 5, 1, 9, 30, 12, 345));
+        QCOMPARE(FileSyncService::instance().getWorkspaceHashData("W")->value("generatedAt").toString(),
+            QStringLiteral("2024-05-01T09:30:12.345"));
+        QCOMPARE(FileSyncService::instance().getWorkspaceHashData("W")->value("generatedAt").toString(),
+            QStringLiteral("2024-05-01T09:30:12.345"));
+        writeTestFile(hashFile("W"), second);
+        setModified(hashFile("W"), local(2024, 5, 1, 9, 30, 13, 0));
+        QCOMPARE(FileSyncService::instance().getWorkspaceHashData("W")->value("generatedAt").toString(),
+            QStringLiteral("2024-05-01T09:30:12.999"));
+        QVERIFY(QFile::remove(hashFile("W")));
+        QVERIFY(!FileSyncService::instance().getWorkspaceHashData("W"));
+    }
+
     void noHashData_data()
     {
         QTest::addColumn<QString>("problem");

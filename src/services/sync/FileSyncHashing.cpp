@@ -11,6 +11,8 @@
 #include "utils/Json.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QVariantList>
 
 #include <chrono>
@@ -83,6 +85,53 @@ QVariantMap legacyHashData(const QByteArray &content, const QString &workspaceNa
         { QStringLiteral("version"), QStringLiteral("legacy") } };
 }
 
+// The workspace header asks for the hash data on every redraw, and the file of a large
+// workspace holds megabytes of hash: it is read again only when it changed. A rewrite is atomic
+// (a new file renamed into place), so its size and times tell a new file from the one read.
+struct HashFileStamp
+{
+    qint64 size = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    bool operator==(const HashFileStamp &) const = default;
+};
+
+struct ReadHashData
+{
+    HashFileStamp stamp;
+    QString workspaceName; // the legacy form names the workspace asked for
+    QVariantMap data;
+};
+
+QMutex &hashDataLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, ReadHashData> &hashDataByPath()
+{
+    static QHash<QString, ReadHashData> known;
+    return known;
+}
+
+std::optional<QVariantMap> knownHashData(const QString &path, const HashFileStamp &stamp, const QString &workspaceName)
+{
+    const QMutexLocker locker(&hashDataLock());
+    const auto it = hashDataByPath().constFind(path);
+    if (it == hashDataByPath().constEnd() || !(it->stamp == stamp) || it->workspaceName != workspaceName) {
+        return std::nullopt;
+    }
+    return it->data;
+}
+
+void rememberHashData(
+    const QString &path, const HashFileStamp &stamp, const QString &workspaceName, const QVariantMap &data)
+{
+    const QMutexLocker locker(&hashDataLock());
+    hashDataByPath().insert(path, ReadHashData { stamp, workspaceName, data });
+}
+
 } // namespace
 
 QCoro::Task<WorkspaceListing> FileSyncService::_collectWorkspaceMetadata(QString workspaceName)
@@ -108,9 +157,16 @@ QCoro::Task<WorkspaceListing> FileSyncService::_collectWorkspaceMetadataWithSize
 QCoro::Task<QString> FileSyncService::generateWorkspaceHash(QString workspaceName)
 {
     try {
-        const WorkspaceListing listing = co_await _collectWorkspaceMetadata(workspaceName);
-        const auto encode = [listing] { return WorkspaceListings::encodeMetadata(listing); };
-        co_return co_await runInBackground(encode);
+        const std::optional<QString> folder = getWorkspaceDirectory(workspaceName);
+        if (!folder) {
+            throwWorkspaceNotFound(workspaceName);
+        }
+        // Walked and encoded in one step on the pool: the listing itself (and the freeing of its
+        // hundred thousand texts) never reaches the UI thread.
+        const auto work = [path = *folder, workspaceName] {
+            return WorkspaceListings::encodeMetadata(collectBlocking(path, workspaceName, false));
+        };
+        co_return co_await runInBackground(work);
     } catch (const std::exception &error) {
         Console::log(
             QStringLiteral("Error in generating workspace hash for %1: %2").arg(workspaceName, errorText(error)));
@@ -135,9 +191,11 @@ QCoro::Task<void> FileSyncService::_generateAndSaveWorkspaceHash(QString workspa
         const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
         const qint64 microsecondsSinceEpoch = now.time_since_epoch().count();
         const QDateTime generatedAt = QDateTime::fromMSecsSinceEpoch(microsecondsSinceEpoch / 1000);
-        const QByteArray text = WorkspaceListings::encodeHashFile(
-            hash, workspaceName, generatedAt, static_cast<int>(microsecondsSinceEpoch % 1000));
-        const auto write = [configFolder = Paths::join(*folder, ConfigFolderName), file = hashFilePath(*folder), text] {
+        const int microseconds = static_cast<int>(microsecondsSinceEpoch % 1000);
+        // The text holds the whole hash (megabytes for a large workspace): made off the UI thread too.
+        const auto write = [configFolder = Paths::join(*folder, ConfigFolderName), file = hashFilePath(*folder), hash,
+                               workspaceName, generatedAt, microseconds] {
+            const QByteArray text = WorkspaceListings::encodeHashFile(hash, workspaceName, generatedAt, microseconds);
             createFolderWithParents(configFolder);
             // Never a hash file that getWorkspaceHashData would refuse to read.
             requireReadableSize(text, WorkspaceListings::MaxHashFileBytes, file);
@@ -158,30 +216,37 @@ std::optional<QVariantMap> FileSyncService::getWorkspaceHashData(const QString &
         return std::nullopt;
     }
     const QString path = hashFilePath(*folder);
+    HashFileStamp stamp;
     QByteArray content;
     try {
         if (entryKind(path) == EntryKind::Missing) {
             return std::nullopt;
         }
-        const qint64 size = QFileInfo(path).size();
-        if (size > WorkspaceListings::MaxHashFileBytes) {
-            throw Exception(
-                ErrorKind::InvalidInput, QStringLiteral("%1 is too large to read (%2 bytes)").arg(path).arg(size));
+        const QFileInfo info(path);
+        stamp = HashFileStamp { info.size(), info.lastModified().toMSecsSinceEpoch(),
+            info.metadataChangeTime().toMSecsSinceEpoch() };
+        if (const std::optional<QVariantMap> known = knownHashData(path, stamp, workspaceName)) {
+            return known;
+        }
+        if (stamp.size > WorkspaceListings::MaxHashFileBytes) {
+            throw Exception(ErrorKind::InvalidInput,
+                QStringLiteral("%1 is too large to read (%2 bytes)").arg(path).arg(stamp.size));
         }
         content = readWholeFile(path);
     } catch (const std::exception &error) {
         Console::log(QStringLiteral("Error reading workspace file for %1: %2").arg(workspaceName, errorText(error)));
         return std::nullopt;
     }
+    QVariantMap data;
     try {
         const JsonValue document = parseJson(content, WorkspaceListings::MaxHashFileBytes);
-        if (document.is_object()) {
-            return toVariant(document).toMap();
-        }
+        data = document.is_object() ? toVariant(document).toMap() : legacyHashData(content, workspaceName);
     } catch (const Exception &) {
         // Not JSON: an older hash file that held only the hash text.
+        data = legacyHashData(content, workspaceName);
     }
-    return legacyHashData(content, workspaceName);
+    rememberHashData(path, stamp, workspaceName, data);
+    return data;
 }
 
 } // namespace quillbay
