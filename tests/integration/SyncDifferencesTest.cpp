@@ -462,6 +462,26 @@ private Q_SLOTS:
         QCOMPARE(trashed(), QStringList());
     }
 
+    void aComparisonThatFailsSaysSoAndEnds()
+    {
+        QSignalSpy finished(&client(), &FileSyncService::syncFinished);
+        ConsoleCapture console;
+        const std::optional<bool> equal = m_env.await(client().compareWorkspaceHashes(QStringLiteral("Nowhere")));
+        QCOMPARE(equal, std::optional<bool>(false));
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Error comparing workspace hashes for Nowhere: ")).size(), 1);
+        QCOMPARE(finished.size(), 1);
+
+        // A listing that is not in the server's form ends the synchronisation with its own line.
+        const QString name = nextWorkspaceName();
+        m_env.makeSyncedWorkspace(name, { QStringLiteral("a.md") });
+        const std::optional<QString> localHash = m_env.await(client().generateWorkspaceHash(name));
+        QVERIFY(localHash);
+        QVERIFY(m_env.await(client()._syncWorkspaceDifferences(name, *localHash, QStringLiteral("not a listing"))));
+        QCOMPARE(
+            console.linesStartingWith(QStringLiteral("Error syncing workspace differences for ") + name).size(), 1);
+        QVERIFY(QFile::exists(m_env.localPath(name, QStringLiteral("a.md"))));
+    }
+
     void serverPathsThatLeaveTheWorkspaceAreRefused()
     {
         const QString name = nextWorkspaceName();

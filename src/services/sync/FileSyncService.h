@@ -178,6 +178,8 @@ private:
     void _finishRecordInSync(const QString &workspaceName, const SyncPlan &plan, const WorkspaceListing &local);
     /** Writes the record of the run and lets it go. */
     void _saveRecordInSync(const QString &workspaceName);
+    /** The workspace's folder: the one a running synchronisation uses, else `getWorkspaceDirectory`. */
+    std::optional<QString> _workspaceFolderOf(const QString &workspaceName);
 
     QHash<QString, RecordInSync> m_recordsInSync;
 

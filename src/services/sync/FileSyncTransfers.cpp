@@ -87,12 +87,22 @@ void moveToSystemTrash(const QString &localPath)
 
 } // namespace
 
+std::optional<QString> FileSyncService::_workspaceFolderOf(const QString &workspaceName)
+{
+    // A running synchronisation found the folder when it began; finding it again re-reads the
+    // workspaces folder, once for every entry sent.
+    if (const auto running = m_recordsInSync.constFind(workspaceName); running != m_recordsInSync.cend()) {
+        return running->workspaceFolder;
+    }
+    return getWorkspaceDirectory(workspaceName);
+}
+
 QCoro::Task<void> FileSyncService::_uploadItemWithSizeCheck(
     QString workspaceName, QString relativePath, ListingEntry entry)
 {
     const QString shown = SyncPaths::localForm(relativePath);
     try {
-        const std::optional<QString> folder = getWorkspaceDirectory(workspaceName);
+        const std::optional<QString> folder = _workspaceFolderOf(workspaceName);
         if (!folder) {
             throw Exception(
                 ErrorKind::FileSystem, QStringLiteral("Workspace directory not found: %1").arg(workspaceName));
@@ -126,7 +136,7 @@ QCoro::Task<void> FileSyncService::_downloadItemWithSizeCheck(
 {
     const QString shown = SyncPaths::localForm(relativePath);
     try {
-        const std::optional<QString> folder = getWorkspaceDirectory(workspaceName);
+        const std::optional<QString> folder = _workspaceFolderOf(workspaceName);
         if (!folder) {
             throw Exception(
                 ErrorKind::FileSystem, QStringLiteral("Workspace directory not found: %1").arg(workspaceName));
