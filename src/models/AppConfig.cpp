@@ -1,5 +1,6 @@
 #include "models/AppConfig.h"
 
+#include "platform/Exception.h"
 #include "utils/JsonReader.h"
 
 namespace quillbay {
@@ -28,6 +29,9 @@ Json AppConfig::toJson() const
     json["token"] = toStd(token);
     json["syncedWorkspaces"] = toJsonArray(syncedWorkspaces);
     json["showConfigFiles"] = showConfigFiles;
+    if (requestTimeoutSeconds != DefaultRequestTimeoutSeconds) {
+        json["requestTimeoutSeconds"] = requestTimeoutSeconds;
+    }
     return json;
 }
 
@@ -49,6 +53,17 @@ AppConfig AppConfig::fromJson(const JsonValue &json)
     config.token = reader.optionalText("token");
     config.syncedWorkspaces = reader.optionalTextList("syncedWorkspaces");
     config.showConfigFiles = reader.optionalBool("showConfigFiles");
+    if (reader.contains("requestTimeoutSeconds")) {
+        const std::optional<qint64> seconds = reader.nullableInteger("requestTimeoutSeconds");
+        if (seconds) {
+            if (*seconds < 1 || *seconds > MaxRequestTimeoutSeconds) {
+                throw Exception(ErrorKind::InvalidInput,
+                    QStringLiteral("Invalid config: requestTimeoutSeconds must be from 1 to %1")
+                        .arg(MaxRequestTimeoutSeconds));
+            }
+            config.requestTimeoutSeconds = static_cast<int>(*seconds);
+        }
+    }
     return config;
 }
 

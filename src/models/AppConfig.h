@@ -9,7 +9,8 @@ namespace quillbay {
 
 /**
  * The application's settings as stored in config.json: one compact JSON object with exactly
- * these nine members in this order. A plain value: its JSON form holds every member as it is
+ * these nine members in this order (and `requestTimeoutSeconds` after them when it is not the
+ * default). A plain value: its JSON form holds every member as it is
  * given. `AppConfigService` holds `token` in the clear in the records it hands out and writes it
  * encrypted; `fileshash` is the password, always encrypted.
  */
@@ -24,6 +25,12 @@ struct AppConfig
     QString token;
     QStringList syncedWorkspaces;
     bool showConfigFiles = false;
+    /** How long a request to the sync server may go without an answer. Written only when it
+     *  differs from the default, so files that never set it keep their nine members. */
+    int requestTimeoutSeconds = DefaultRequestTimeoutSeconds;
+
+    static constexpr int DefaultRequestTimeoutSeconds = 60;
+    static constexpr int MaxRequestTimeoutSeconds = 24 * 60 * 60;
 
     Json toJson() const;
     /** `toJson()` as compact JSON on one line. */

@@ -114,6 +114,20 @@ private Q_SLOTS:
         QCOMPARE(console.lines(), QStringList());
     }
 
+    void requestTimeLimitIsWrittenOnlyWhenSet()
+    {
+        AppConfig config;
+        QCOMPARE(config.requestTimeoutSeconds, 60);
+        // At its default the file keeps its nine members, as every file written before it.
+        QVERIFY(!config.toJsonString().contains(QLatin1String("requestTimeoutSeconds")));
+        QCOMPARE(AppConfig::fromJsonString(R"({"selectedTheme":"Dark","requestTimeoutSeconds":null})")
+                     .requestTimeoutSeconds,
+            60);
+        config.requestTimeoutSeconds = 5;
+        QVERIFY(config.toJsonString().endsWith(QLatin1String(R"("showConfigFiles":false,"requestTimeoutSeconds":5})")));
+        QCOMPARE(AppConfig::fromJsonString(config.toJsonString()), config);
+    }
+
     void strictReading_data()
     {
         QTest::addColumn<QString>("json");
@@ -153,6 +167,12 @@ private Q_SLOTS:
                                               << "Invalid config: showConfigFiles must be a boolean, not array";
         QTest::newRow("syncedWorkspaces number") << R"({"selectedTheme":"Dark","syncedWorkspaces":3})"
                                                  << "Invalid config: syncedWorkspaces must be a list, not number";
+        QTest::newRow("requestTimeoutSeconds text") << R"({"selectedTheme":"Dark","requestTimeoutSeconds":"5"})"
+                                                    << "requestTimeoutSeconds";
+        QTest::newRow("requestTimeoutSeconds zero") << R"({"selectedTheme":"Dark","requestTimeoutSeconds":0})"
+                                                    << "Invalid config: requestTimeoutSeconds must be from 1 to 86400";
+        QTest::newRow("requestTimeoutSeconds fraction")
+            << R"({"selectedTheme":"Dark","requestTimeoutSeconds":1.5})" << "requestTimeoutSeconds";
     }
 
     void strictReading()

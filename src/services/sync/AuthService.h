@@ -1,11 +1,13 @@
 #pragma once
 
 #include "models/LoginRecords.h"
+#include "platform/Exception.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace quillbay {
@@ -34,6 +36,10 @@ Q_SIGNALS:
 
 private:
     AuthService() = default;
+
+    /** Logs a failure that is not a status of the table and turns it into the message the
+     *  caller shows: "Cannot connect to server..." or "Login failed: {error}". */
+    static Exception convertedFailure(const std::exception_ptr &error);
 
     std::optional<QString> m_token;
 };

@@ -71,13 +71,18 @@ public:
     QCoro::Task<HttpReply> downloadFileEndpoint(QString workspaceName, QString relativeServerPath);
     /** The server's listing text of the workspace; none when logged out or on any failure. */
     QCoro::Task<std::optional<QString>> getServerWorkspaceHash(QString workspaceName);
-    /** Downloads one file (relative path with "/") into the workspace folder, replacing the file. */
-    QCoro::Task<void> downloadFile(QString relativePath, QString workspaceName);
+    /** Downloads one file (relative path with "/") into the workspace folder, replacing the file.
+     *  The bytes go to a ".tmp" file beside it first and are renamed into place once all arrived.
+     *  With `modified` (the server entry's listing time) the file gets that modification time.
+     *  A path that would leave the workspace is refused before anything is requested. */
+    QCoro::Task<void> downloadFile(QString relativePath, QString workspaceName, QString modified = {});
 
     // Listings and the hash file
 
     QCoro::Task<QString> generateWorkspaceHash(QString workspaceName);
     QCoro::Task<void> updateWorkspaceHash(QString workspaceName);
+    /** Lists the workspace and writes "{workspace}/.config/.workspace" from that listing. */
+    QCoro::Task<void> _generateAndSaveWorkspaceHash(QString workspaceName);
     /** The hash file's members; none when the workspace or its hash file is missing. */
     std::optional<QVariantMap> getWorkspaceHashData(const QString &workspaceName);
     QCoro::Task<WorkspaceListing> _collectWorkspaceMetadata(QString workspaceName);
@@ -91,15 +96,15 @@ public:
     /** Never throws. */
     QCoro::Task<void> _syncWorkspaceDifferences(QString workspaceName, QString localHash, QString serverText);
 
+    /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
+     *  (a record that cannot be written is logged: the next synchronisation then compares
+     *  without it and keeps both sides). Not a signal: moc would define it a second time. */
+    void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
+
 Q_SIGNALS:
     /** A synchronisation of the workspace began or ended (the badge and the account page follow it). */
     void syncStarted(const QString &workspaceName);
     void syncFinished(const QString &workspaceName);
-
-    /** Adds a confirmed fact to the workspace's record of the agreed server state. Never throws
-     *  (a record that cannot be written is logged: the next synchronisation then compares
-     *  without it and keeps both sides). */
-    void _recordConfirmed(const QString &workspaceName, const ConfirmedChange &change);
 
 private:
     FileSyncService();
