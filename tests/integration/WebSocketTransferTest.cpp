@@ -1,3 +1,4 @@
+#include "FixedAnswerServer.h"
 #include "SyncTestEnvironment.h"
 
 #include "platform/Exception.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <signal.h>
 #include <vector>
 
 using namespace quillbay;
@@ -128,6 +130,23 @@ public:
 private:
     std::vector<QCoro::Task<void>> m_tasks;
     std::vector<std::shared_ptr<Running>> m_running;
+};
+
+/** Holds the server process stopped while it lives: it keeps its connections and answers nothing. */
+class PausedProcess
+{
+public:
+    explicit PausedProcess(qint64 pid)
+        : m_pid(static_cast<pid_t>(pid))
+    {
+        ::kill(m_pid, SIGSTOP);
+    }
+    ~PausedProcess() { ::kill(m_pid, SIGCONT); }
+    PausedProcess(const PausedProcess &) = delete;
+    PausedProcess &operator=(const PausedProcess &) = delete;
+
+private:
+    pid_t m_pid;
 };
 
 } // namespace
@@ -634,12 +653,71 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_env.serverPath(QStringLiteral("W/moved.bin"))));
     }
 
+    void silenceRunsIntoTheTimeLimits_data()
+    {
+        QTest::addColumn<bool>("isUpload");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("upload") << true << QStringLiteral("Upload timeout for W/silent.bin");
+        QTest::newRow("download") << false << QStringLiteral("Download timeout for W/silent.bin");
+    }
+    void silenceRunsIntoTheTimeLimits()
+    {
+        QFETCH(bool, isUpload);
+        QFETCH(QString, failure);
+        const QString file = writeLocal(QStringLiteral("silent.bin"), patterned(100000));
+        putOnServer(m_env.server(), QStringLiteral("W/silent.bin"), "on the server");
+        const QString target = m_folder + QStringLiteral("/silent-down.bin");
+        QVERIFY(upload(file, QStringLiteral("W/open-first.bin"))); // the channel is open
+        m_layer.events.clear();
+        const WebSocketFileService::TimeLimits defaults = channel().timeLimits();
+        channel().setTimeLimits({ std::chrono::milliseconds(700), std::chrono::milliseconds(700) });
+        {
+            const PausedProcess paused(m_env.server().processId());
+            const auto result = isUpload ? upload(file, QStringLiteral("W/silent.bin"))
+                                         : download(QStringLiteral("W/silent.bin"), target);
+            QVERIFY(!result);
+            QCOMPARE(m_env.lastFailure(), failure);
+        }
+        channel().setTimeLimits(defaults);
+        const QString id
+            = (isUpload ? QStringLiteral("upload_") : QStringLiteral("download_")) + QStringLiteral("W/silent.bin");
+        QVERIFY(m_layer.has(QStringLiteral("remove"), id));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(temporaryFilesIn(m_folder), QStringList());
+        // The late answer to the timed-out transfer goes nowhere; the channel serves on.
+        QVERIFY2(upload(file, QStringLiteral("W/after-silence.bin")), qPrintable(m_env.lastFailure()));
+        QVERIFY(readTestFile(m_env.serverPath(QStringLiteral("W/after-silence.bin"))) == patterned(100000));
+    }
+
+    void aServerThatNeverAnswersTheHandshake()
+    {
+        FixedAnswerServer silent(QByteArray(), false);
+        AppConfig config = AppConfigService::instance().getConfig();
+        config.serverUrl = silent.baseUrl();
+        AppConfigService::instance().saveConfig(config);
+        m_env.setRequestTimeoutSeconds(1);
+        const QString file = writeLocal(QStringLiteral("never.bin"), "never sent");
+        ConsoleCapture console;
+        QVERIFY(!upload(file, QStringLiteral("W/never.bin")));
+        QCOMPARE(m_env.lastFailure(), QStringLiteral("No answer to the connection request within 1 s"));
+        QVERIFY(console.linesStartingWith(QStringLiteral("Starting upload")).isEmpty());
+        QVERIFY(!channel().isConnected());
+        m_env.setRequestTimeoutSeconds(60);
+        QVERIFY(m_env.login());
+        QVERIFY(upload(file, QStringLiteral("W/never.bin")));
+    }
+
     void theTokenIsNeverLogged()
     {
         ConsoleCapture console;
+        QVERIFY(m_env.login()); // a new token: the channel connects again
         const QString file = writeLocal(QStringLiteral("secret.bin"), "x");
         QVERIFY(upload(file, QStringLiteral("W/secret.bin")));
         QVERIFY(!m_env.token().isEmpty());
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Connecting to WebSocket: ")),
+            QStringList { QStringLiteral("Connecting to WebSocket: ")
+                + m_env.serverUrl().replace(QStringLiteral("http://"), QStringLiteral("ws://"))
+                + QStringLiteral("/ws/file-transfer") });
         for (const QString &line : console.lines()) {
             QVERIFY2(!line.contains(m_env.token()), qPrintable(line));
         }

@@ -106,8 +106,9 @@ QCoro::Task<void> WebSocketFileService::openConnection()
         // first message waits for it.
         const bool opened = co_await qCoro(socket).open(QUrl(url), handshakeLimit);
         if (!opened || m_socket != socket || socket->state() != QAbstractSocket::ConnectedState) {
-            const QString reason
-                = socket->error() == QAbstractSocket::UnknownSocketError && socket->errorString().isEmpty()
+            // Without an error of its own the socket simply had no answer within the limit.
+            const QString reason = !m_socket || m_socket != socket ? QStringLiteral("WebSocket disconnected")
+                : socket->error() == QAbstractSocket::UnknownSocketError
                 ? QStringLiteral("No answer to the connection request within %1 s").arg(handshakeLimit.count() / 1000)
                 : socket->errorString();
             if (m_socket == socket) {
