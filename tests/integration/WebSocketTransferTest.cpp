@@ -338,6 +338,26 @@ private Q_SLOTS:
         QVERIFY(console.linesStartingWith(QStringLiteral("Starting upload")).isEmpty());
     }
 
+    void aFileThatShrinksWhileSentFailsAndLeavesTheChannelClean()
+    {
+        const QString file = writeLocal(QStringLiteral("shrinks.bin"), patterned(150000));
+        m_layer.onProgress = [&](const OverlayEvent &event) {
+            if (event.transferId == QLatin1String("upload_W/shrinks.bin") && event.bytes > 0) {
+                m_layer.onProgress = nullptr;
+                QFile::resize(file, 70000);
+            }
+        };
+        QVERIFY(!upload(file, QStringLiteral("W/shrinks.bin")));
+        QCOMPARE(m_env.lastFailure(), QStringLiteral("Cannot read %1: it ended after 70000 of 150000 bytes").arg(file));
+        QVERIFY(!QFileInfo::exists(m_env.serverPath(QStringLiteral("W/shrinks.bin"))));
+        // The server let the unfinished upload go: the next start is not taken for a second
+        // upload during the first one (which would cancel it).
+        const QString next = writeLocal(QStringLiteral("next.bin"), "next");
+        QVERIFY2(upload(next, QStringLiteral("W/next.bin")), qPrintable(m_env.lastFailure()));
+        QCOMPARE(readTestFile(m_env.serverPath(QStringLiteral("W/next.bin"))), QByteArray("next"));
+        QTRY_COMPARE(m_env.server().temporaryFiles(), QStringList());
+    }
+
     void downloadGivesTheServersBytes_data()
     {
         QTest::addColumn<qint64>("size");

@@ -110,6 +110,7 @@ QCoro::Task<WebSocketTransferResult> WebSocketFileService::sendFile(QString loca
 {
     const QString key = FileUtils::getTransferId(QStringLiteral("upload"), serverPath);
     std::shared_ptr<PendingTransfer> pending;
+    bool started = false;
     try {
         if (!isRegularFile(localPath)) {
             throw Exception(ErrorKind::FileSystem, QStringLiteral("File does not exist: %1").arg(localPath));
@@ -123,6 +124,7 @@ QCoro::Task<WebSocketTransferResult> WebSocketFileService::sendFile(QString loca
         FileTransferOverlayController::addTransfer(serverPath, key, QStringLiteral("upload"), length);
 
         pending = addPending(key);
+        started = true;
         sendJson(dumpJson(Json { { "type", "START_UPLOAD" }, { "path", toStd(serverPath) }, { "totalSize", length },
             { "devicePlatform", "WINDOWS" } }));
         co_await QCoro::sleepFor(PauseAfterStart);
@@ -168,6 +170,12 @@ QCoro::Task<WebSocketTransferResult> WebSocketFileService::sendFile(QString loca
         co_return result;
     } catch (...) {
         Console::log(QStringLiteral("Error uploading file: %1").arg(errorText(std::current_exception())));
+        // Failed here rather than by the server (a file that shrank while it was read, no
+        // confirmation in time): the server still waits for the rest of the data and would
+        // cancel the next transfer's start. A new connection makes it drop the upload.
+        if (started && !pending->isSettled()) {
+            dropSocket();
+        }
         removePending(key, pending);
         FileTransferOverlayController::removeTransfer(key);
         throw;
