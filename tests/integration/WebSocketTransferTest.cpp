@@ -575,6 +575,50 @@ private Q_SLOTS:
         QVERIFY(QByteArray::fromBase64(*result->fileData) == content);
     }
 
+    void dataBeforeDownloadReadyIsDropped()
+    {
+        const QByteArray content = patterned(150000, 8);
+        putOnServer(m_env.server(), QStringLiteral("W/ready-first.bin"), content);
+        const QString target = m_folder + QStringLiteral("/ready-first.bin");
+        QVERIFY(upload(writeLocal(QStringLiteral("opens.bin"), "x"), QStringLiteral("W/opens.bin")));
+        Transfers transfers;
+        std::shared_ptr<Running> downloading;
+        {
+            // The request is out (transfers start at once) but the server cannot answer yet.
+            const PausedProcess paused(m_env.server().processId());
+            downloading = transfers.start(channel().downloadFile(QStringLiteral("W/ready-first.bin"), target));
+            ConsoleCapture console;
+            channel()._handleBinaryMessage(QByteArray(5000, 'x'));
+            QCOMPARE(console.lines(), QStringList { QStringLiteral("Received binary data: 5000 bytes") });
+        }
+        QVERIFY(transfers.allDone());
+        QVERIFY2(downloading->result, qPrintable(downloading->failure));
+        QVERIFY(readTestFile(target) == content);
+    }
+
+    void completionWithoutARequestOnlyRemovesTheCard_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("transferId");
+        QTest::newRow("upload") << "{\"type\":\"UPLOAD_COMPLETE\",\"path\":\"W/none.bin\"}"
+                                << "upload_W/none.bin";
+        QTest::newRow("download") << "{\"type\":\"DOWNLOAD_COMPLETE\",\"path\":\"W/none.bin\",\"message\":\"done\"}"
+                                  << "download_W/none.bin";
+    }
+    void completionWithoutARequestOnlyRemovesTheCard()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QString, transferId);
+        QVERIFY(upload(writeLocal(QStringLiteral("opens.bin"), "x"), QStringLiteral("W/opens.bin")));
+        m_layer.events.clear();
+        channel()._handleMessage(frame);
+        QCOMPARE(m_layer.events.size(), size_t(1));
+        QCOMPARE(m_layer.events.front().kind, QStringLiteral("remove"));
+        QCOMPARE(m_layer.events.front().transferId, transferId);
+        QVERIFY(channel().isConnected());
+        QVERIFY(upload(writeLocal(QStringLiteral("opens.bin"), "y"), QStringLiteral("W/opens.bin")));
+    }
+
     void aBrokenDownloadLeavesNoFile_data()
     {
         QTest::addColumn<QString>("how");
