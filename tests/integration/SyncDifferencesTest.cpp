@@ -358,12 +358,33 @@ private Q_SLOTS:
             const QStringList failures = console.linesStartingWith(QStringLiteral("Error deleting b.md from server: "));
             QCOMPARE(failures.size(), 1);
             QVERIFY2(failures.first().endsWith(QStringLiteral("so it stays in place")), qPrintable(failures.first()));
+            QVERIFY(console.lines().contains(QStringLiteral("Moved to the trash: 0 items")));
         }
 
         // The record still vouches for it, so the next run with a trash finishes the job.
         QVERIFY(compare(name));
         QVERIFY(!QFile::exists(Paths::join(folder, QStringLiteral("b.md"))));
         QCOMPARE(trashed(), QStringList { QStringLiteral("b.md") });
+    }
+
+    void aDataFolderNotMadeYetGetsItsTrash()
+    {
+        const QString name = nextWorkspaceName();
+        const QString folder = agreedWorkspace(name, { QStringLiteral("a.md=one"), QStringLiteral("b.md=two") });
+        QVERIFY(compare(name));
+        applyServer(name, { QStringLiteral("-b.md") });
+
+        // A fresh account has no data folder yet; the trash inside it must still take the file.
+        const QString fresh = m_dataHome.filePath(QStringLiteral("fresh/share"));
+        qputenv("XDG_DATA_HOME", fresh.toLocal8Bit());
+        ConsoleCapture console;
+        const bool ran = compare(name);
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        QVERIFY(ran);
+        QVERIFY2(!QFile::exists(Paths::join(folder, QStringLiteral("b.md"))), qPrintable(console.lines().join('\n')));
+        QVERIFY(QFile::exists(fresh + QStringLiteral("/Trash/files/b.md")));
+        QVERIFY(console.lines().contains(QStringLiteral("Moved to the trash: 1 items")));
+        QDir(m_dataHome.filePath(QStringLiteral("fresh"))).removeRecursively();
     }
 
     void aFileEditedDuringTheSyncKeepsItsBytes_data()

@@ -122,7 +122,7 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
         // Confirmed facts go into this copy while the run lasts; it is written once at its end.
         m_recordsInSync.insert(workspaceName, RecordInSync { workspaceFolder, record, {} });
         recordTaken = true;
-        co_await _runSyncPlan(workspaceName, workspaceFolder, plan);
+        const int trashed = co_await _runSyncPlan(workspaceName, workspaceFolder, plan);
         _finishRecordInSync(workspaceName, plan, local);
         recordTaken = false;
         _saveRecordInSync(workspaceName);
@@ -132,7 +132,7 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
         Console::log(QStringLiteral("Downloaded: %1 items").arg(plan.downloads.size()));
         Console::log(QStringLiteral("Resolved conflicts: %1 items").arg(plan.changes.size()));
         Console::log(QStringLiteral("Uploaded: %1 items").arg(plan.uploads.size()));
-        Console::log(QStringLiteral("Moved to the trash: %1 items").arg(plan.deletions.size()));
+        Console::log(QStringLiteral("Moved to the trash: %1 items").arg(trashed));
     } catch (const std::exception &error) {
         Console::log(
             QStringLiteral("Error syncing workspace differences for %1: %2").arg(workspaceName, errorText(error)));
@@ -154,12 +154,17 @@ void FileSyncService::_saveRecordInSync(const QString &workspaceName)
     }
 }
 
-QCoro::Task<void> FileSyncService::_runSyncPlan(QString workspaceName, QString workspaceFolder, SyncPlan plan)
+QCoro::Task<int> FileSyncService::_runSyncPlan(QString workspaceName, QString workspaceFolder, SyncPlan plan)
 {
     // Deletions first, then what the server has and we lack, then what both have: the order in
     // which a folder the server replaced is cleared before its new content arrives.
+    int trashed = 0;
     for (const ListingEntry &entry : plan.deletions) {
         co_await _trashDeletedOnServer(workspaceName, workspaceFolder, entry);
+        // What stayed (no trash, changed meanwhile) is not counted as gone.
+        if (!QFileInfo::exists(Paths::join(workspaceFolder, SyncPaths::localForm(entry.path)))) {
+            ++trashed;
+        }
     }
     const std::optional<ListingEntry> absent;
     for (const ListingEntry &entry : plan.downloads) {
@@ -189,6 +194,7 @@ QCoro::Task<void> FileSyncService::_runSyncPlan(QString workspaceName, QString w
     for (const ListingEntry &entry : plan.uploads) {
         co_await _uploadItemWithSizeCheck(workspaceName, entry.path, entry);
     }
+    co_return trashed;
 }
 
 void FileSyncService::_finishRecordInSync(

@@ -165,7 +165,7 @@ private:
         QSet<QString> confirmed;
     };
 
-    QCoro::Task<void> _runSyncPlan(QString workspaceName, QString workspaceFolder, SyncPlan plan);
+    QCoro::Task<int> _runSyncPlan(QString workspaceName, QString workspaceFolder, SyncPlan plan);
     QCoro::Task<void> _trashDeletedOnServer(QString workspaceName, QString workspaceFolder, ListingEntry entry);
     /** A file both sides changed: equal bytes only align the time; different ones keep the
      *  local bytes as a conflict copy beside the file and take the server's copy. */

@@ -11,6 +11,7 @@
 #include "utils/TimeFormat.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,6 +63,9 @@ QString confinedLocalPath(const QString &workspaceFolder, const QString &relativ
  */
 void moveToSystemTrash(const QString &localPath)
 {
+    // Qt makes the trash folder inside the user's data folder but not that folder itself, which
+    // a fresh account may lack: without it every deletion would stay in place.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QFile trashed(localPath);
     if (!trashed.moveToTrash()) {
         throw Exception(ErrorKind::FileSystem,
