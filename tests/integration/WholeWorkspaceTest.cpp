@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -251,6 +252,40 @@ private Q_SLOTS:
         }
     }
 
+    void aDownloadKeepsLocalBytesThatMayDifferAsAConflictCopy()
+    {
+        const QString name = QStringLiteral("Edited");
+        const QString listed = QStringLiteral("2024-05-01T09:30:12.345");
+        const Session session = m_env.session();
+        QCOMPARE(m_env.server().upload(session, name + QStringLiteral("/a.md"), "server a", listed).status, 200);
+        QCOMPARE(m_env.server().upload(session, name + QStringLiteral("/b.md"), "same", listed).status, 200);
+        QCOMPARE(m_env.server().upload(session, name + QStringLiteral("/c.md"), "server c", listed).status, 200);
+        const QString folder = m_env.makeSyncedWorkspace(name);
+        writeTestFile(folder + QStringLiteral("/a.md"), "edited here");
+        writeTestFile(folder + QStringLiteral("/b.md"), "same");
+        // The time the server lists: these bytes are the server's as far as anyone can tell.
+        writeTestFile(folder + QStringLiteral("/c.md"), "older c");
+        QFile c(folder + QStringLiteral("/c.md"));
+        QVERIFY(c.open(QIODevice::ReadWrite));
+        QVERIFY(c.setFileTime(*TimeFormat::parseIso(listed), QFileDevice::FileModificationTime));
+        c.close();
+
+        QVERIFY2(m_env.await(client().downloadWorkspace(name)), qPrintable(m_env.lastFailure()));
+        QStringList files = filesBelow(folder).filter(QRegularExpression(QStringLiteral("^[^.]")));
+        QCOMPARE(files.size(), 4);
+        QCOMPARE(readTestFile(folder + QStringLiteral("/a.md")), QByteArray("server a"));
+        QCOMPARE(readTestFile(folder + QStringLiteral("/b.md")), QByteArray("same"));
+        QCOMPARE(readTestFile(folder + QStringLiteral("/c.md")), QByteArray("server c"));
+        files.removeAll(QStringLiteral("a.md"));
+        files.removeAll(QStringLiteral("b.md"));
+        files.removeAll(QStringLiteral("c.md"));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^a \(conflict \d{4}-\d\d-\d\d \d{6}\)\.md$)"))
+                     .match(files.value(0))
+                     .hasMatch(),
+            qPrintable(files.value(0)));
+        QCOMPARE(readTestFile(folder + QLatin1Char('/') + files.value(0)), QByteArray("edited here"));
+    }
+
     void downloadsChooseTheChannelByTheServersSize_data()
     {
         QTest::addColumn<qint64>("size");
@@ -394,7 +429,8 @@ private Q_SLOTS:
         for (const QString &path : QStringList { "../escaped.md", "/absolute.md", "linked/through.md", "../outside" }) {
             QVERIFY2(console.lines().contains(QStringLiteral("Error in downloading %1: Exception: Refused a path that "
                                                              "leaves the workspace: %2")
-                                                  .arg(path, path == QLatin1String("linked/through.md")
+                                                  .arg(path,
+                                                      path == QLatin1String("linked/through.md")
                                                           ? folder + QStringLiteral("/linked/through.md")
                                                           : path)),
                 qPrintable(path));
