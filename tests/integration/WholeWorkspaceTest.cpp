@@ -178,6 +178,26 @@ private Q_SLOTS:
         QVERIFY(console.lines().contains(QStringLiteral("Large files to upload separately: %1").arg(large.size())));
     }
 
+    void aNameTheServerCouldNotTakeIsLeftOutOfTheZip()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a backslash separates folders here");
+#endif
+        // A backslash is an ordinary character in a name here, and a separator elsewhere.
+        const QString folder = m_env.makeSyncedWorkspace(QStringLiteral("OddNames"));
+        writeTestFile(folder + QStringLiteral("/odd\\name.md"), "odd");
+        writeTestFile(folder + QStringLiteral("/plain.md"), "plain");
+        ConsoleCapture console;
+        const auto zip = m_env.await(client()._createWorkspaceZipWithSizeLimit(folder, QStringLiteral("OddNames")));
+        QVERIFY2(zip, qPrintable(m_env.lastFailure()));
+        const QStringList entries = zipEntryNames(zip->zipFile);
+        WorkspaceZips::remove(*zip);
+        QCOMPARE(entries, QStringList { "plain.md" });
+        QCOMPARE(pathsOf(zip->largeFiles), QStringList());
+        QVERIFY(console.lines().contains(QStringLiteral(
+            "Left out of the zip: odd\\name.md: Exception: Refused a path that leaves the workspace: odd\\name.md")));
+    }
+
     void aWorkspaceGoesUpAsAZipWithItsLargeFilesApart()
     {
         const QString folder = m_env.makeSyncedWorkspace(QStringLiteral("Split"));
