@@ -314,6 +314,30 @@ private Q_SLOTS:
         QCOMPARE(linesOf(folder), serverBefore);
     }
 
+    void aLargeServerFileComesOverTheTransferChannel()
+    {
+        const QString name = nextWorkspaceName();
+        const QString folder = agreedWorkspace(name, { QStringLiteral("a.md=one") });
+        QVERIFY(compare(name));
+        QByteArray large(9961473, 'L');
+        large[4242] = 'x';
+        QCOMPARE(m_env.server().upload(m_env.session(), name + QStringLiteral("/big.bin"), large, ServerEditTime).status,
+            200);
+        {
+            ConsoleCapture console;
+            QVERIFY(compare(name));
+            QVERIFY2(console.lines().contains(QStringLiteral("File big.bin is 9.50 MB, using WebSocket for download")),
+                qPrintable(console.lines().join('\n')));
+            QCOMPARE(console.linesStartingWith(QStringLiteral("WebSocket download failed")), QStringList());
+        }
+        QCOMPARE(readTestFile(Paths::join(folder, QStringLiteral("big.bin"))), large);
+        // It took the server's time, so the next run finds nothing to fetch.
+        ConsoleCapture console;
+        QVERIFY(compare(name));
+        QVERIFY(console.lines().contains(QStringLiteral("Downloaded: 0 items")));
+        QVERIFY(console.lines().contains(QStringLiteral("Resolved conflicts: 0 items")));
+    }
+
     void aNoteMadeWhileTheServerWasDownReachesIt()
     {
         const QString name = nextWorkspaceName();

@@ -138,6 +138,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(serverBytes("Copies/one_copy.md"), QByteArray("copied bytes"), ServerBoundMs);
     }
 
+    void aLargeCopyTakesTheTransferChannel_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("exactly 9.5 MiB") << qint64(9961472) << QStringLiteral("HTTP");
+        QTest::newRow("one byte more") << qint64(9961473) << QStringLiteral("WebSocket");
+    }
+    void aLargeCopyTakesTheTransferChannel()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, way);
+        const QString name = QStringLiteral("Large%1").arg(size);
+        const QString folder = m_env.makeSyncedWorkspace(name);
+        const QString original = Paths::join(folder, "big.bin");
+        writeTestFile(original, QByteArray(size, 'b'));
+        m_console.clear();
+        QVERIFY(m_env.await(files().duplicateFile(original), 60000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_env.serverPath(name + "/big_copy.bin")).size() == size, 60000);
+        if (way == QLatin1String("WebSocket")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_console.linesStartingWith(QStringLiteral("Uploaded file via WebSocket: ")).isEmpty(), 60000);
+        } else {
+            QVERIFY(m_console.linesStartingWith(QStringLiteral("Uploaded file via WebSocket: ")).isEmpty());
+        }
+    }
+
     void nothingIsSentForAWorkspaceThatIsNotSynced()
     {
         const QString local = Paths::join(m_env.workspacesFolder(), "Private");

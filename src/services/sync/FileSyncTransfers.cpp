@@ -119,10 +119,11 @@ QCoro::Task<void> FileSyncService::_uploadItemWithSizeCheck(
         }
         const qint64 size = entry.size.value_or(0);
         if (TransferSize::goesOverWebSocket(size)) {
-            // Large files belong on the WebSocket channel; until the client has it they go
-            // over HTTP like the rest.
-            Console::log(
-                QStringLiteral("File %1 is %2 MB, using HTTP for upload").arg(shown, TransferSize::mebibytes(size)));
+            // Entries of the local listing carry no size, so this is for callers that know it.
+            Console::log(QStringLiteral("File %1 is %2 MB, using WebSocket for upload")
+                             .arg(shown, TransferSize::mebibytes(size)));
+            co_await uploadFileWithWebSocket(localPath, workspaceName);
+            co_return;
         }
         // The upload without the hash file's rewrite that a mirrored change makes: the sync
         // rewrites it once at its end, where a rewrite per file would walk the workspace once
@@ -158,9 +159,11 @@ QCoro::Task<void> FileSyncService::_downloadItemWithSizeCheck(
         }
         const qint64 size = entry.size.value_or(0);
         if (TransferSize::goesOverWebSocket(size)) {
-            // As for uploads: HTTP until the client has the WebSocket channel.
-            Console::log(
-                QStringLiteral("File %1 is %2 MB, using HTTP for download").arg(shown, TransferSize::mebibytes(size)));
+            Console::log(QStringLiteral("File %1 is %2 MB, using WebSocket for download")
+                             .arg(shown, TransferSize::mebibytes(size)));
+            // It confines the path, falls back to HTTP and records the download itself.
+            co_await _downloadFileWithWebSocket(workspaceName, shown, localPath, entry.modified);
+            co_return;
         }
         co_await downloadFile(relativePath, workspaceName, entry.modified);
         Console::log(QStringLiteral("Downloaded file via HTTP: %1").arg(shown));

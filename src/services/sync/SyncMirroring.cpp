@@ -169,7 +169,9 @@ void SyncMirroring::sendCreation(const QString &path, const Workspace &workspace
         start(sync.createDirectory(path, workspace.name), workspace.name);
         break;
     case EntryKind::File:
-        start(sync.uploadFile(path, workspace.name), workspace.name);
+        // Duplicated and pasted files can be large: those above 9.5 MiB take the transfer
+        // channel. A new file is empty and a save is always sent over HTTP.
+        start(sync.uploadBySize(path, workspace.name), workspace.name);
         break;
     case EntryKind::Missing:
     case EntryKind::Other:
