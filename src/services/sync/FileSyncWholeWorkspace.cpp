@@ -2,6 +2,8 @@
 
 #include "services/sync/FileSyncService.h"
 
+#include "services/sync/SyncPaths.h"
+
 #include "platform/Background.h"
 #include "platform/Console.h"
 #include "platform/Exception.h"
@@ -9,6 +11,7 @@
 #include "platform/Paths.h"
 #include "services/FileManager.h"
 #include "services/sync/SyncHttpClient.h"
+#include "services/sync/SyncPaths.h"
 #include "services/sync/TransferSize.h"
 #include "utils/TimeFormat.h"
 
@@ -59,19 +62,6 @@ QHttpMultiPart *zipForm(const QString &zipFile, const QString &workspaceName)
     return form.release();
 }
 
-/**
- * "{base} (conflict {yyyy-MM-dd HHmmss}){extension}", split at the last dot of the name (a name
- * without one, or whose only dot starts it, takes no extension); `time` is local time.
- */
-QString conflictCopyName(const QString &fileName, const QDateTime &time)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? fileName.left(dot) : fileName;
-    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
-    return QStringLiteral("%1 (conflict %2)%3")
-        .arg(base, time.toString(QStringLiteral("yyyy-MM-dd HHmmss")), extension);
-}
-
 // Blocking: compares two files block by block.
 bool sameBytes(const QString &first, const QString &second)
 {
@@ -102,7 +92,7 @@ QCoro::Task<void> FileSyncService::_downloadWorkspaceFile(QString workspaceName,
     QString keptAs;
     if (isRegularFile(localPath) && TimeFormat::listingTime(QFileInfo(localPath).lastModified()) != entry.modified) {
         keptAs = Paths::join(
-            Paths::parentOf(localPath), conflictCopyName(Paths::lastSegment(localPath), QDateTime::currentDateTime()));
+            Paths::parentOf(localPath), SyncPaths::conflictCopyName(Paths::lastSegment(localPath), QDateTime::currentDateTime()));
         if (pathTaken(keptAs) || !QFile::rename(localPath, keptAs)) {
             throw Exception(ErrorKind::FileSystem,
                 QStringLiteral("Cannot keep the local copy as %1, so it stays as it is").arg(keptAs));
