@@ -77,7 +77,9 @@ int runQuillbaySync(int argc, char *argv[])
     // Started from the event loop, so that the exit it ends with has a loop to end.
     QTimer::singleShot(0, &commands, [&commands, request] { launch(&commands, runAndQuit(&commands, request)); });
     const int exitCode = QCoreApplication::exec();
-    FileTransferOverlayController::setOverlayState(nullptr);
+    if (progress) {
+        FileTransferOverlayController::setOverlayState(nullptr);
+    }
     return exitCode;
 }
 
