@@ -59,6 +59,25 @@ SyncExitCode combined(const QList<SyncExitCode> &codes)
     return result;
 }
 
+/** A whole-workspace transfer that failed: a server out of reach, or anything else. */
+SyncExitCode transferFailureCode(const std::exception &error)
+{
+    return kindOf(error) == ErrorKind::Network ? SyncExitCode::ServerUnreachable : SyncExitCode::Failed;
+}
+
+/** Lists the conflict copies on standard output and each failed entry as a message; false when
+ *  an entry failed. */
+bool reportEntries(const QString &action, const QString &workspace, const SyncOutcome &outcome)
+{
+    for (const QString &copy : outcome.conflictCopies) {
+        result(copy);
+    }
+    for (const QString &item : outcome.failedItems) {
+        message(QStringLiteral("Failed to %1 workspace %2: %3").arg(action, workspace, item));
+    }
+    return outcome.failedItems.isEmpty();
+}
+
 bool isLocalWorkspace(const QString &workspace)
 {
     const std::optional<QString> folder = FileSyncService::instance().getWorkspaceDirectory(workspace);
@@ -313,17 +332,12 @@ QCoro::Task<SyncExitCode> SyncCommands::syncAll()
 QCoro::Task<SyncExitCode> SyncCommands::synchronize(QString workspace)
 {
     const SyncOutcome outcome = co_await FileSyncService::instance().synchronizeWorkspace(workspace);
-    for (const QString &copy : outcome.conflictCopies) {
-        result(copy);
-    }
-    for (const QString &item : outcome.failedItems) {
-        message(QStringLiteral("Failed to sync workspace %1: %2").arg(workspace, item));
-    }
+    const bool entriesDone = reportEntries(QStringLiteral("sync"), workspace, outcome);
     if (outcome.stop != SyncOutcome::Stop::None) {
         message(QStringLiteral("Failed to sync workspace %1: %2").arg(workspace, outcome.stopMessage));
         co_return outcome.stop == SyncOutcome::Stop::DeletesTooMuch ? SyncExitCode::SyncStopped : SyncExitCode::Failed;
     }
-    if (!outcome.failedItems.isEmpty()) {
+    if (!entriesDone) {
         co_return SyncExitCode::Failed;
     }
     message(QStringLiteral("Workspace synced successfully: %1").arg(workspace));
@@ -335,8 +349,22 @@ QCoro::Task<SyncExitCode> SyncCommands::upload(QString workspace)
     if (const std::optional<SyncExitCode> refused = refuseConfigFolder(workspace, QStringLiteral("upload"))) {
         co_return *refused;
     }
-    message(QStringLiteral("Uploading a whole workspace is not available in this build"));
-    co_return SyncExitCode::Failed;
+    if (!isLocalWorkspace(workspace)) {
+        message(QStringLiteral("Unknown workspace: %1 is not on this computer").arg(workspace));
+        co_return SyncExitCode::UnknownWorkspace;
+    }
+    SyncOutcome outcome;
+    try {
+        outcome = co_await FileSyncService::instance().uploadWorkspaceWithOutcome(workspace);
+    } catch (const std::exception &error) {
+        message(QStringLiteral("Failed to upload workspace: %1").arg(plainMessage(error)));
+        co_return transferFailureCode(error);
+    }
+    if (!reportEntries(QStringLiteral("upload"), workspace, outcome)) {
+        co_return SyncExitCode::Failed;
+    }
+    message(QStringLiteral("Workspace uploaded successfully: %1").arg(workspace));
+    co_return SyncExitCode::Done;
 }
 
 QCoro::Task<SyncExitCode> SyncCommands::download(QString workspace)
@@ -344,8 +372,34 @@ QCoro::Task<SyncExitCode> SyncCommands::download(QString workspace)
     if (const std::optional<SyncExitCode> refused = refuseConfigFolder(workspace, QStringLiteral("download"))) {
         co_return *refused;
     }
-    message(QStringLiteral("Downloading a whole workspace is not available in this build"));
-    co_return SyncExitCode::Failed;
+    const std::optional<QStringList> server = co_await serverWorkspaces();
+    if (!server) {
+        co_return SyncExitCode::ServerUnreachable;
+    }
+    if (!server->contains(workspace)) {
+        message(QStringLiteral("Unknown workspace: %1 is not on the server").arg(workspace));
+        co_return SyncExitCode::UnknownWorkspace;
+    }
+    // As on the account page, which offers the download only for a workspace the server alone
+    // has: one that is here too is brought into line by a synchronisation.
+    if (isLocalWorkspace(workspace)) {
+        message(QStringLiteral("Workspace %1 is on this computer already: use quillbay-sync sync %1").arg(workspace));
+        co_return SyncExitCode::Failed;
+    }
+    SyncOutcome outcome;
+    try {
+        outcome = co_await FileSyncService::instance().downloadWorkspaceWithOutcome(workspace);
+    } catch (const std::exception &error) {
+        message(QStringLiteral("Failed to download workspace: %1").arg(plainMessage(error)));
+        co_return transferFailureCode(error);
+    }
+    // The page adds it to the synced workspaces also when single entries failed: it is here now.
+    AppConfigService::instance().addSyncedWorkspace(workspace);
+    if (!reportEntries(QStringLiteral("download"), workspace, outcome)) {
+        co_return SyncExitCode::Failed;
+    }
+    message(QStringLiteral("Workspace downloaded successfully: %1").arg(workspace));
+    co_return SyncExitCode::Done;
 }
 
 QCoro::Task<SyncExitCode> SyncCommands::removeServer(QString workspace)

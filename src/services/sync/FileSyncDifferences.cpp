@@ -193,30 +193,6 @@ void FileSyncService::_saveRecordInSync(const QString &workspaceName)
     }
 }
 
-void FileSyncService::_noteItemFailure(const QString &workspaceName, const QString &path, const QString &error)
-{
-    if (const auto running = m_outcomesInSync.find(workspaceName); running != m_outcomesInSync.end()) {
-        running->failedItems.append(QStringLiteral("%1: %2").arg(path, error));
-    }
-}
-
-void FileSyncService::_noteConflictCopy(const QString &workspaceName, const QString &localPath)
-{
-    if (const auto running = m_outcomesInSync.find(workspaceName); running != m_outcomesInSync.end()) {
-        running->conflictCopies.append(localPath);
-    }
-}
-
-void FileSyncService::_noteStop(const QString &workspaceName, SyncOutcome::Stop stop, const QString &message)
-{
-    // The first reason is the one that ended the run; what follows from it says nothing new.
-    if (const auto running = m_outcomesInSync.find(workspaceName);
-        running != m_outcomesInSync.end() && running->stop == SyncOutcome::Stop::None) {
-        running->stop = stop;
-        running->stopMessage = message;
-    }
-}
-
 QCoro::Task<void> FileSyncService::_runSyncPlan(QString workspaceName, QString workspaceFolder, SyncPlan plan)
 {
     // Deletions first, then what the server has and we lack, then what both have: the order in

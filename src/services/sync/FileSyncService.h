@@ -170,6 +170,10 @@ public:
     QCoro::Task<void> downloadWorkspace(QString workspaceName);
     /** Sends the workspace as one ZIP of at most 9 MiB, then its other files over the channel. */
     QCoro::Task<void> uploadWorkspaceAsZip(QString workspaceName);
+    /** `downloadWorkspace` and `uploadWorkspaceAsZip` with the entries that failed and the
+     *  conflict copies made (`inSync` and `stop` stay unset); a failure of the whole passes on. */
+    QCoro::Task<SyncOutcome> downloadWorkspaceWithOutcome(QString workspaceName);
+    QCoro::Task<SyncOutcome> uploadWorkspaceWithOutcome(QString workspaceName);
     QCoro::Task<WorkspaceZip> _createWorkspaceZipWithSizeLimit(QString workspaceFolder, QString workspaceName);
     /** Sends each file over the channel, one after another; logs failures and never throws. */
     QCoro::Task<void> _uploadLargeFilesViaWebSocket(QList<LargeFileRecord> largeFiles, QString workspaceName);
@@ -273,9 +277,10 @@ private:
     /** The workspace's folder: the one a running synchronisation uses, else `getWorkspaceDirectory`. */
     std::optional<QString> _workspaceFolderOf(const QString &workspaceName);
 
-    /** What running synchronisations did so far; the failures of single entries and the
-     *  conflict copies are noted where they happen. Nothing is noted for a workspace that is not
-     *  being synchronised (mirrored changes use the same transfers). */
+    /** What running synchronisations and whole-workspace transfers did so far
+     *  (FileSyncOutcomes.cpp); the failures of single entries and the conflict copies are noted
+     *  where they happen. Nothing is noted for a workspace without such a run (mirrored changes
+     *  use the same transfers). */
     void _noteItemFailure(const QString &workspaceName, const QString &path, const QString &error);
     void _noteConflictCopy(const QString &workspaceName, const QString &localPath);
     void _noteStop(const QString &workspaceName, SyncOutcome::Stop stop, const QString &message);
