@@ -65,8 +65,7 @@ class QuillbaySyncCommandTest : public QObject
     Q_OBJECT
 
 private:
-    // Small enough uploads that one test can make one the server refuses.
-    ServerHarness m_server { { QStringLiteral("--max-upload-mib"), QStringLiteral("1") } };
+    ServerHarness m_server;
     std::unique_ptr<QTemporaryDir> m_documents;
     Session m_session;
     int m_accounts = 0;
@@ -76,6 +75,16 @@ private:
     QString onServer(const QString &serverPath) const
     {
         return m_server.repositoryFolder(m_session.repositoryId) + QLatin1Char('/') + serverPath;
+    }
+    bool serverHasWorkspace(const QString &workspace)
+    {
+        const HttpAnswer list = m_server.authorized(m_session, "GET", QStringLiteral("/api/%1/workspaces").arg(m_session.repositoryId));
+        for (const QJsonValue &entry : QJsonDocument::fromJson(list.body).array()) {
+            if (entry.toObject().value(QStringLiteral("name")).toString() == workspace) {
+                return true;
+            }
+        }
+        return false;
     }
 
     Run run(const QStringList &arguments, const QByteArray &input = {})
@@ -365,6 +374,10 @@ private Q_SLOTS:
                                        << QStringLiteral("Unknown workspace: Nowhere is not on this computer");
         QTest::newRow("sync, only here") << QStringList { QStringLiteral("sync"), QStringLiteral("Here") }
                                          << QStringLiteral("Unknown workspace: Here is not on the server");
+        QTest::newRow("upload, nowhere") << QStringList { QStringLiteral("upload"), QStringLiteral("Nowhere") }
+                                         << QStringLiteral("Unknown workspace: Nowhere is not on this computer");
+        QTest::newRow("download, only here") << QStringList { QStringLiteral("download"), QStringLiteral("Here") }
+                                             << QStringLiteral("Unknown workspace: Here is not on the server");
         QTest::newRow("remove-server, only here") << QStringList { QStringLiteral("remove-server"), QStringLiteral("Here") }
                                                   << QStringLiteral("Unknown workspace: Here is not on the server");
     }
@@ -411,26 +424,72 @@ private Q_SLOTS:
 
     void aSingleEntryThatFailsFailsTheRun()
     {
-        QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
-        // Above the server's upload limit of this test: the server refuses it, the rest goes on.
+        // A server that takes no file above 1 MiB: it refuses one entry, the rest goes on.
+        ServerHarness strict({ QStringLiteral("--max-upload-mib"), QStringLiteral("1") });
+        QVERIFY(strict.start());
+        m_session = strict.sessionFor(m_session.email, accountPassword);
+        const auto onStrict = [&strict, this](const QString &serverPath) {
+            return strict.repositoryFolder(m_session.repositoryId) + QLatin1Char('/') + serverPath;
+        };
+        const auto upload = [&strict, this](const QString &path, const QByteArray &content) {
+            return strict.upload(m_session, path, content).status;
+        };
+        QCOMPARE(login(strict.baseUrl()).exitCode, 0);
+        QVERIFY(QDir().mkpath(local(QStringLiteral("Notes"))));
+        QCOMPARE(upload(QStringLiteral("Notes/there.md"), "there"), 200);
+        QCOMPARE(upload(QStringLiteral("Other/p.md"), "p"), 200);
+        makeWorkspace(QStringLiteral("Other"), { { QStringLiteral("o.md"), "o" } });
         makeWorkspace(QStringLiteral("Notes"), { { QStringLiteral("big.bin"), QByteArray(2 * 1024 * 1024, 'x') },
-                                                   { QStringLiteral("small.md"), "small" } },
-            { { QStringLiteral("there.md"), "there" } });
+                                                   { QStringLiteral("small.md"), "small" } });
 
         const Run failed = run({ QStringLiteral("sync"), QStringLiteral("Notes") });
         QCOMPARE(failed.exitCode, 1);
         QCOMPARE(failed.errLines().size(), 1);
         QVERIFY2(failed.errLines().first().startsWith(QLatin1String("Failed to sync workspace Notes: big.bin: ")),
             failed.err.constData());
-        QCOMPARE(readFile(onServer(QStringLiteral("Notes/small.md"))), QByteArray("small"));
+        QCOMPARE(readFile(onStrict(QStringLiteral("Notes/small.md"))), QByteArray("small"));
         QCOMPARE(readFile(local(QStringLiteral("Notes/there.md"))), QByteArray("there"));
 
         // One workspace failing fails the whole scheduled run, after the others were done.
-        makeWorkspace(QStringLiteral("Other"), { { QStringLiteral("o.md"), "o" } }, { { QStringLiteral("p.md"), "p" } });
         const Run all = run({ QStringLiteral("sync"), QStringLiteral("--all") });
         QCOMPARE(all.exitCode, 1);
         QVERIFY(all.errLines().contains(QStringLiteral("Workspace synced successfully: Other")));
-        QCOMPARE(readFile(onServer(QStringLiteral("Other/o.md"))), QByteArray("o"));
+        QCOMPARE(readFile(onStrict(QStringLiteral("Other/o.md"))), QByteArray("o"));
+    }
+
+    void uploadThenDownloadCarriesAWholeWorkspace()
+    {
+        QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
+        // More than the channel's threshold: it goes apart from the ZIP, over the transfer channel.
+        QByteArray large(10 * 1024 * 1024 + 17, '\0');
+        for (qsizetype i = 0; i < large.size(); ++i) {
+            large[i] = static_cast<char>((i * 7919) % 251);
+        }
+        makeWorkspace(QStringLiteral("Notes"), { { QStringLiteral("a.md"), "a" }, { QStringLiteral("docs/b.md"), "b" },
+                                                   { QStringLiteral("large.bin"), large } });
+
+        const Run uploaded = run({ QStringLiteral("upload"), QStringLiteral("Notes") });
+        QCOMPARE(uploaded.exitCode, 0);
+        QCOMPARE(uploaded.errLines(), QStringList { QStringLiteral("Workspace uploaded successfully: Notes") });
+        QCOMPARE(readFile(onServer(QStringLiteral("Notes/docs/b.md"))), QByteArray("b"));
+        QCOMPARE(readFile(onServer(QStringLiteral("Notes/large.bin"))), large);
+
+        // Elsewhere, as on a second computer: only the server has it.
+        QVERIFY(QDir(local(QStringLiteral("Notes"))).removeRecursively());
+        const Run downloaded = run({ QStringLiteral("download"), QStringLiteral("Notes") });
+        QCOMPARE(downloaded.exitCode, 0);
+        QCOMPARE(downloaded.errLines(), QStringList { QStringLiteral("Workspace downloaded successfully: Notes") });
+        QCOMPARE(readFile(local(QStringLiteral("Notes/a.md"))), QByteArray("a"));
+        QCOMPARE(readFile(local(QStringLiteral("Notes/docs/b.md"))), QByteArray("b"));
+        QCOMPARE(readFile(local(QStringLiteral("Notes/large.bin"))), large);
+        QVERIFY(config().value(QStringLiteral("syncedWorkspaces")).toArray().contains(QStringLiteral("Notes")));
+
+        // Here now: a second download is refused and leaves the files alone.
+        QVERIFY(writeFile(local(QStringLiteral("Notes/a.md")), "changed here"));
+        const Run again = run({ QStringLiteral("download"), QStringLiteral("Notes") });
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.errLines().size(), 1);
+        QCOMPARE(readFile(local(QStringLiteral("Notes/a.md"))), QByteArray("changed here"));
     }
 
     void removeServerDeletesOnlyTheServerCopy()
@@ -443,7 +502,7 @@ private Q_SLOTS:
         const Run removed = run({ QStringLiteral("remove-server"), QStringLiteral("Notes") });
         QCOMPARE(removed.exitCode, 0);
         QCOMPARE(removed.errLines(), QStringList { QStringLiteral("Server workspace removed: Notes") });
-        QVERIFY(!m_server.listing(m_session, QStringLiteral("Notes")).has_value());
+        QVERIFY(!serverHasWorkspace(QStringLiteral("Notes")));
         QVERIFY(QFile::exists(local(QStringLiteral("Notes/a.md"))));
         QVERIFY(!config().value(QStringLiteral("syncedWorkspaces")).toArray().contains(QStringLiteral("Notes")));
     }
