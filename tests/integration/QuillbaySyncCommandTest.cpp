@@ -11,12 +11,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <pty.h>
+#include <unistd.h>
 
 using namespace quillbay;
 using namespace quillbay::test;
@@ -106,6 +110,58 @@ private:
         }
         return Run { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError() };
+    }
+
+    /**
+     * Runs quillbay-sync with standard input and standard error on a terminal of its own (a
+     * pseudo-terminal), as a person at a terminal does. `typed` is typed once `waitFor` shows
+     * on the terminal. What the terminal showed goes to `terminal`.
+     */
+    Run runOnTerminal(const QStringList &arguments, QByteArray &terminal, const QByteArray &waitFor = {},
+        const QByteArray &typed = {})
+    {
+        int master = -1;
+        int slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+            qWarning("No pseudo-terminal");
+            return {};
+        }
+        QProcess process;
+        process.setChildProcessModifier([slave] {
+            dup2(slave, STDIN_FILENO);
+            dup2(slave, STDERR_FILENO);
+        });
+        process.setInputChannelMode(QProcess::ForwardedInputChannel);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(QStringLiteral(QUILLBAY_SYNC_EXECUTABLE),
+            QStringList { QStringLiteral("--documents"), m_documents->path() } + arguments);
+        ::close(slave);
+        bool typedYet = typed.isEmpty();
+        QSocketNotifier readable(master, QSocketNotifier::Read);
+        connect(&readable, &QSocketNotifier::activated, this, [&] {
+            char buffer[4096];
+            const ssize_t got = ::read(master, buffer, sizeof buffer);
+            if (got <= 0) {
+                readable.setEnabled(false);
+                return;
+            }
+            terminal.append(buffer, got);
+            if (!typedYet && terminal.contains(waitFor)) {
+                typedYet = true;
+                [[maybe_unused]] const ssize_t written = ::write(master, typed.constData(), typed.size());
+            }
+        });
+        const bool ended = QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60000);
+        readable.setEnabled(false);
+        ::close(master);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+            qWarning("quillbay-sync did not end");
+            return {};
+        }
+        return Run { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), {} };
     }
 
     Run login(const QString &serverUrl, const QString &password = accountPassword)
@@ -505,6 +561,43 @@ private Q_SLOTS:
         QVERIFY(!serverHasWorkspace(QStringLiteral("Notes")));
         QVERIFY(QFile::exists(local(QStringLiteral("Notes/a.md"))));
         QVERIFY(!config().value(QStringLiteral("syncedWorkspaces")).toArray().contains(QStringLiteral("Notes")));
+    }
+
+    void onATerminalThePasswordIsAskedForWithoutEcho()
+    {
+        QByteArray terminal;
+        const Run loggedIn = runOnTerminal({ QStringLiteral("login"), QStringLiteral("--server"), m_server.baseUrl(),
+                                               QStringLiteral("--email"), m_session.email },
+            terminal, "Password: ", accountPassword.toUtf8() + "\n");
+        QVERIFY2(loggedIn.exitCode == 0, terminal.constData());
+        QVERIFY(terminal.startsWith("Password: "));
+        QVERIFY(terminal.contains("Settings saved and login successful"));
+        QVERIFY2(!terminal.contains(accountPassword.toUtf8()), terminal.constData());
+    }
+
+    void onATerminalALargeTransferShowsItsProgress()
+    {
+        QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
+        // Above the channel's threshold, so it comes over the transfer channel, which reports progress.
+        QCOMPARE(m_server.upload(m_session, QStringLiteral("Films/large.bin"), QByteArray(10 * 1024 * 1024, 'f')).status, 200);
+        QByteArray terminal;
+        const Run downloaded = runOnTerminal({ QStringLiteral("download"), QStringLiteral("Films") }, terminal);
+        QVERIFY2(downloaded.exitCode == 0, terminal.constData());
+        QCOMPARE(QFileInfo(local(QStringLiteral("Films/large.bin"))).size(), 10 * 1024 * 1024);
+        // Redrawn in place on one line, up to the whole size.
+        QVERIFY2(terminal.count("\rdownload Films/large.bin  [") >= 2, terminal.constData());
+        QVERIFY2(terminal.contains("] 100%  10.0 MB of 10.0 MB"), terminal.constData());
+        QVERIFY(terminal.contains("Workspace downloaded successfully: Films"));
+    }
+
+    void aScheduledJobGetsNoProgressBars()
+    {
+        QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
+        QCOMPARE(m_server.upload(m_session, QStringLiteral("Films/large.bin"), QByteArray(10 * 1024 * 1024, 'f')).status, 200);
+        const Run downloaded = run({ QStringLiteral("download"), QStringLiteral("Films") });
+        QCOMPARE(downloaded.exitCode, 0);
+        QCOMPARE(downloaded.errLines(), QStringList { QStringLiteral("Workspace downloaded successfully: Films") });
+        QVERIFY(!downloaded.err.contains('\r'));
     }
 
     void thePasswordAndTheTokenNeverReachTheOutput()
