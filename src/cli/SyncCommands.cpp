@@ -212,7 +212,8 @@ QCoro::Task<std::optional<SyncExitCode>> SyncCommands::logInWithStoredAccount()
         // password the server no longer takes.
         config.setAccountSettings(stored.email, QString(), QString(), stored.serverUrl, QString());
         Console::log(QStringLiteral("Cleared invalid credentials"));
-        message(QStringLiteral("Login failed: %1; the stored password was cleared, log in again").arg(plainMessage(error)));
+        message(
+            QStringLiteral("Login failed: %1; the stored password was cleared, log in again").arg(plainMessage(error)));
         co_return code;
     }
 }

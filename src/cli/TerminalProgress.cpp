@@ -37,7 +37,8 @@ bool TerminalProgress::standardErrorIsTerminal()
 
 QString TerminalProgress::progressLine(const QString &fileName, const QString &type, qint64 transferred, qint64 total)
 {
-    const QString direction = type == QLatin1String("download") ? QStringLiteral("download") : QStringLiteral("upload  ");
+    const QString direction
+        = type == QLatin1String("download") ? QStringLiteral("download") : QStringLiteral("upload  ");
     if (total <= 0) {
         // A download learns its size only from its first data.
         return QStringLiteral("%1 %2  %3").arg(direction, fileName, FileUtils::formatFileSize(transferred));

@@ -26,7 +26,8 @@ public:
     /** True when standard error is a terminal. */
     static bool standardErrorIsTerminal();
 
-    void addTransfer(const QString &fileName, const QString &transferId, const QString &type, qint64 totalSize) override;
+    void addTransfer(
+        const QString &fileName, const QString &transferId, const QString &type, qint64 totalSize) override;
     void updateProgress(qint64 bytesTransferred, const QString &transferId, qint64 totalSize) override;
     void removeTransfer(const QString &transferId) override;
     void clearAllTransfers() override;

@@ -11,8 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,7 +82,8 @@ private:
     }
     bool serverHasWorkspace(const QString &workspace)
     {
-        const HttpAnswer list = m_server.authorized(m_session, "GET", QStringLiteral("/api/%1/workspaces").arg(m_session.repositoryId));
+        const HttpAnswer list
+            = m_server.authorized(m_session, "GET", QStringLiteral("/api/%1/workspaces").arg(m_session.repositoryId));
         for (const QJsonValue &entry : QJsonDocument::fromJson(list.body).array()) {
             if (entry.toObject().value(QStringLiteral("name")).toString() == workspace) {
                 return true;
@@ -242,9 +243,11 @@ private Q_SLOTS:
             }
             return QStringList();
         };
-        QCOMPARE(row(QStringLiteral("Both")), (QStringList { QStringLiteral("Synced"), QStringLiteral("Local&Server") }));
+        QCOMPARE(
+            row(QStringLiteral("Both")), (QStringList { QStringLiteral("Synced"), QStringLiteral("Local&Server") }));
         QCOMPARE(row(QStringLiteral("Here")), (QStringList { QStringLiteral("Local Only"), QStringLiteral("Local") }));
-        QCOMPARE(row(QStringLiteral("There")), (QStringList { QStringLiteral("Server Only"), QStringLiteral("Server") }));
+        QCOMPARE(
+            row(QStringLiteral("There")), (QStringList { QStringLiteral("Server Only"), QStringLiteral("Server") }));
         // Sorted by name, the workspaces folder's own settings folder among them as the page shows it.
         QStringList names;
         for (const QString &line : lines.mid(lines.indexOf(QRegularExpression(QStringLiteral("Workspace\\s.*"))) + 1)) {
@@ -266,27 +269,31 @@ private Q_SLOTS:
         const QString server = QStringLiteral("--server");
         const QString email = QStringLiteral("--email");
         QTest::newRow("password option") << QStringList { login, server, url, email, QStringLiteral("a@b.c"),
-            QStringLiteral("--password=hunter2secret") } << QByteArray() << QStringLiteral("There is no password option") << 2;
-        QTest::newRow("password as an argument") << QStringList { login, server, url, email, QStringLiteral("a@b.c"),
-            QStringLiteral("hunter2secret") } << QByteArray() << QStringLiteral("login takes no other arguments") << 2;
+            QStringLiteral("--password=hunter2secret") }
+                                         << QByteArray() << QStringLiteral("There is no password option") << 2;
+        QTest::newRow("password as an argument")
+            << QStringList { login, server, url, email, QStringLiteral("a@b.c"), QStringLiteral("hunter2secret") }
+            << QByteArray() << QStringLiteral("login takes no other arguments") << 2;
         QTest::newRow("password as the command") << QStringList { QStringLiteral("hunter2secret") } << QByteArray()
                                                  << QStringLiteral("Unknown command") << 2;
         QTest::newRow("empty server") << QStringList { login, server, QString(), email, QStringLiteral("a@b.c") }
-                                      << QByteArray("hunter2secret\n") << QStringLiteral("Please enter a server URL") << 2;
-        QTest::newRow("e-mail without @") << QStringList { login, server, url, email, QStringLiteral("ab.c") }
-                                          << QByteArray("hunter2secret\n") << QStringLiteral("Please enter a valid email")
-                                          << 2;
+                                      << QByteArray("hunter2secret\n") << QStringLiteral("Please enter a server URL")
+                                      << 2;
+        QTest::newRow("e-mail without @")
+            << QStringList { login, server, url, email, QStringLiteral("ab.c") } << QByteArray("hunter2secret\n")
+            << QStringLiteral("Please enter a valid email") << 2;
         QTest::newRow("short password") << QStringList { login, server, url, email, QStringLiteral("a@b.c") }
-                                        << QByteArray("12345\n") << QStringLiteral("Password must be at least 6 characters")
-                                        << 2;
-        QTest::newRow("no password") << QStringList { login, server, url, email, QStringLiteral("a@b.c") } << QByteArray()
-                                     << QStringLiteral("No password was given on standard input") << 2;
+                                        << QByteArray("12345\n")
+                                        << QStringLiteral("Password must be at least 6 characters") << 2;
+        QTest::newRow("no password") << QStringList { login, server, url, email, QStringLiteral("a@b.c") }
+                                     << QByteArray() << QStringLiteral("No password was given on standard input") << 2;
         QTest::newRow("sync without a name") << QStringList { QStringLiteral("sync") } << QByteArray()
                                              << QStringLiteral("sync needs exactly one workspace NAME") << 2;
         QTest::newRow("sync with both") << QStringList { QStringLiteral("sync"), QStringLiteral("Notes"),
-            QStringLiteral("--all") } << QByteArray() << QStringLiteral("sync takes either NAME or --all") << 2;
-        QTest::newRow("not logged in") << QStringList { QStringLiteral("sync"), QStringLiteral("--all") } << QByteArray()
-                                       << QStringLiteral("Not logged in") << 3;
+            QStringLiteral("--all") } << QByteArray()
+                                        << QStringLiteral("sync takes either NAME or --all") << 2;
+        QTest::newRow("not logged in") << QStringList { QStringLiteral("sync"), QStringLiteral("--all") }
+                                       << QByteArray() << QStringLiteral("Not logged in") << 3;
     }
 
     void refusedCommandLines()
@@ -309,8 +316,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("wrong password") << true << QStringLiteral("wrong password") << QStringLiteral("Login failed: Invalid email or password") << 3;
-        QTest::newRow("unreachable server") << false << accountPassword << QStringLiteral("Login failed: Cannot connect to server") << 4;
+        QTest::newRow("wrong password") << true << QStringLiteral("wrong password")
+                                        << QStringLiteral("Login failed: Invalid email or password") << 3;
+        QTest::newRow("unreachable server")
+            << false << accountPassword << QStringLiteral("Login failed: Cannot connect to server") << 4;
     }
 
     void loginFailures()
@@ -335,9 +344,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("passwordKept");
         QTest::newRow("same server") << QString() << 0 << QString() << true;
         // A server that is down says nothing about the password: the next scheduled run tries again.
-        QTest::newRow("server down") << QStringLiteral("closed") << 4 << QStringLiteral("Cannot reach the server: Cannot connect to server") << true;
+        QTest::newRow("server down") << QStringLiteral("closed") << 4
+                                     << QStringLiteral("Cannot reach the server: Cannot connect to server") << true;
         // A server that refuses it: cleared as the application's start-up clears it.
-        QTest::newRow("refused") << QStringLiteral("other") << 3 << QStringLiteral("Login failed: Invalid email or password") << false;
+        QTest::newRow("refused") << QStringLiteral("other") << 3
+                                 << QStringLiteral("Login failed: Invalid email or password") << false;
     }
 
     void laterRunsLogInWithTheStoredPassword()
@@ -408,14 +419,16 @@ private Q_SLOTS:
 
         QVERIFY(writeFile(local(QStringLiteral("Notes/a.md")), "changed here"));
         // A time of its own: both changes may fall within one millisecond.
-        const QString later = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        const QString later
+            = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
         QCOMPARE(m_server.upload(m_session, QStringLiteral("Notes/a.md"), "changed there", later).status, 200);
 
         const Run synced = run({ QStringLiteral("sync"), QStringLiteral("Notes") });
         QVERIFY2(synced.exitCode == 0, synced.err.constData());
         const QStringList copies = synced.outLines();
         QVERIFY2(copies.size() == 1, synced.err.constData());
-        QVERIFY2(QFileInfo(copies.first()).fileName().startsWith(QLatin1String("a (conflict ")), qPrintable(copies.first()));
+        QVERIFY2(
+            QFileInfo(copies.first()).fileName().startsWith(QLatin1String("a (conflict ")), qPrintable(copies.first()));
         QCOMPARE(readFile(copies.first()), QByteArray("changed here"));
         QCOMPARE(readFile(local(QStringLiteral("Notes/a.md"))), QByteArray("changed there"));
         QCOMPARE(readFile(onServer(QStringLiteral("Notes/") + QFileInfo(copies.first()).fileName())),
@@ -434,8 +447,8 @@ private Q_SLOTS:
                                          << QStringLiteral("Unknown workspace: Nowhere is not on this computer");
         QTest::newRow("download, only here") << QStringList { QStringLiteral("download"), QStringLiteral("Here") }
                                              << QStringLiteral("Unknown workspace: Here is not on the server");
-        QTest::newRow("remove-server, only here") << QStringList { QStringLiteral("remove-server"), QStringLiteral("Here") }
-                                                  << QStringLiteral("Unknown workspace: Here is not on the server");
+        QTest::newRow("remove-server, only here") << QStringList { QStringLiteral("remove-server"),
+            QStringLiteral("Here") } << QStringLiteral("Unknown workspace: Here is not on the server");
     }
 
     void unknownWorkspaces()
@@ -470,7 +483,8 @@ private Q_SLOTS:
         const Run stopped = run({ QStringLiteral("sync"), QStringLiteral("Notes") });
         QCOMPARE(stopped.exitCode, 6);
         QCOMPARE(stopped.errLines(),
-            QStringList { QStringLiteral("Failed to sync workspace Notes: Sync stopped: it would delete 12 of 13 files") });
+            QStringList {
+                QStringLiteral("Failed to sync workspace Notes: Sync stopped: it would delete 12 of 13 files") });
         for (int i = 0; i < 13; ++i) {
             QVERIFY(QFile::exists(local(QStringLiteral("Notes/n%1.md").arg(i))));
         }
@@ -495,8 +509,9 @@ private Q_SLOTS:
         QCOMPARE(upload(QStringLiteral("Notes/there.md"), "there"), 200);
         QCOMPARE(upload(QStringLiteral("Other/p.md"), "p"), 200);
         makeWorkspace(QStringLiteral("Other"), { { QStringLiteral("o.md"), "o" } });
-        makeWorkspace(QStringLiteral("Notes"), { { QStringLiteral("big.bin"), QByteArray(2 * 1024 * 1024, 'x') },
-                                                   { QStringLiteral("small.md"), "small" } });
+        makeWorkspace(QStringLiteral("Notes"),
+            { { QStringLiteral("big.bin"), QByteArray(2 * 1024 * 1024, 'x') },
+                { QStringLiteral("small.md"), "small" } });
 
         const Run failed = run({ QStringLiteral("sync"), QStringLiteral("Notes") });
         QCOMPARE(failed.exitCode, 1);
@@ -521,8 +536,9 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < large.size(); ++i) {
             large[i] = static_cast<char>((i * 7919) % 251);
         }
-        makeWorkspace(QStringLiteral("Notes"), { { QStringLiteral("a.md"), "a" }, { QStringLiteral("docs/b.md"), "b" },
-                                                   { QStringLiteral("large.bin"), large } });
+        makeWorkspace(QStringLiteral("Notes"),
+            { { QStringLiteral("a.md"), "a" }, { QStringLiteral("docs/b.md"), "b" },
+                { QStringLiteral("large.bin"), large } });
 
         const Run uploaded = run({ QStringLiteral("upload"), QStringLiteral("Notes") });
         QCOMPARE(uploaded.exitCode, 0);
@@ -551,7 +567,8 @@ private Q_SLOTS:
     void removeServerDeletesOnlyTheServerCopy()
     {
         QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
-        makeWorkspace(QStringLiteral("Notes"), { { QStringLiteral("a.md"), "a" } }, { { QStringLiteral("a.md"), "a" } });
+        makeWorkspace(
+            QStringLiteral("Notes"), { { QStringLiteral("a.md"), "a" } }, { { QStringLiteral("a.md"), "a" } });
         QCOMPARE(run({ QStringLiteral("sync"), QStringLiteral("Notes") }).exitCode, 0);
         QVERIFY(config().value(QStringLiteral("syncedWorkspaces")).toArray().contains(QStringLiteral("Notes")));
 
@@ -579,7 +596,9 @@ private Q_SLOTS:
     {
         QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
         // Above the channel's threshold, so it comes over the transfer channel, which reports progress.
-        QCOMPARE(m_server.upload(m_session, QStringLiteral("Films/large.bin"), QByteArray(10 * 1024 * 1024, 'f')).status, 200);
+        QCOMPARE(
+            m_server.upload(m_session, QStringLiteral("Films/large.bin"), QByteArray(10 * 1024 * 1024, 'f')).status,
+            200);
         QByteArray terminal;
         const Run downloaded = runOnTerminal({ QStringLiteral("download"), QStringLiteral("Films") }, terminal);
         QVERIFY2(downloaded.exitCode == 0, terminal.constData());
@@ -593,7 +612,9 @@ private Q_SLOTS:
     void aScheduledJobGetsNoProgressBars()
     {
         QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
-        QCOMPARE(m_server.upload(m_session, QStringLiteral("Films/large.bin"), QByteArray(10 * 1024 * 1024, 'f')).status, 200);
+        QCOMPARE(
+            m_server.upload(m_session, QStringLiteral("Films/large.bin"), QByteArray(10 * 1024 * 1024, 'f')).status,
+            200);
         const Run downloaded = run({ QStringLiteral("download"), QStringLiteral("Films") });
         QCOMPARE(downloaded.exitCode, 0);
         QCOMPARE(downloaded.errLines(), QStringList { QStringLiteral("Workspace downloaded successfully: Films") });
@@ -603,11 +624,13 @@ private Q_SLOTS:
     void thePasswordAndTheTokenNeverReachTheOutput()
     {
         const QStringList verbose { QStringLiteral("--verbose") };
-        const Run loggedIn = run(verbose + QStringList { QStringLiteral("login"), QStringLiteral("--server"),
-                                               m_server.baseUrl(), QStringLiteral("--email"), m_session.email },
+        const Run loggedIn = run(verbose
+                + QStringList { QStringLiteral("login"), QStringLiteral("--server"), m_server.baseUrl(),
+                    QStringLiteral("--email"), m_session.email },
             accountPassword.toUtf8() + "\n");
         QCOMPARE(loggedIn.exitCode, 0);
-        makeWorkspace(QStringLiteral("Notes"), { { QStringLiteral("a.md"), "a" } }, { { QStringLiteral("b.md"), "b" } });
+        makeWorkspace(
+            QStringLiteral("Notes"), { { QStringLiteral("a.md"), "a" } }, { { QStringLiteral("b.md"), "b" } });
         const Run synced = run(verbose + QStringList { QStringLiteral("sync"), QStringLiteral("--all") });
         QCOMPARE(synced.exitCode, 0);
         // The log lines are there: the check below looks at what the services write.

@@ -33,8 +33,9 @@ private Q_SLOTS:
         QTest::newRow("remove-server") << QStringList { QStringLiteral("remove-server"), QStringLiteral("N") }
                                        << C::RemoveServer << QStringLiteral("N");
         // A workspace whose name starts with a dash, after "--".
-        QTest::newRow("name after --") << QStringList { QStringLiteral("sync"), QStringLiteral("--"), QStringLiteral("-x") }
-                                       << C::Sync << QStringLiteral("-x");
+        QTest::newRow("name after --") << QStringList { QStringLiteral("sync"), QStringLiteral("--"),
+            QStringLiteral("-x") } << C::Sync
+                                       << QStringLiteral("-x");
         QTest::newRow("help wins") << QStringList { QStringLiteral("sync"), QStringLiteral("--help") } << C::Help
                                    << QString();
         QTest::newRow("version") << QStringList { QStringLiteral("--version") } << C::Version << QString();
@@ -80,7 +81,8 @@ private Q_SLOTS:
                                        << QStringLiteral("Option --server needs a value");
         QTest::newRow("login without e-mail") << QStringList { QStringLiteral("login"), QStringLiteral("--server"),
             QStringLiteral("u") } << QStringLiteral("login needs --server URL and --email EMAIL");
-        QTest::newRow("twice") << QStringList { QStringLiteral("sync"), QStringLiteral("--all"), QStringLiteral("--all") }
+        QTest::newRow("twice") << QStringList { QStringLiteral("sync"), QStringLiteral("--all"),
+            QStringLiteral("--all") }
                                << QStringLiteral("Option --all is given twice");
         QTest::newRow("two names") << QStringList { QStringLiteral("upload"), QStringLiteral("a"), QStringLiteral("b") }
                                    << QStringLiteral("upload needs exactly one workspace NAME");
@@ -89,9 +91,11 @@ private Q_SLOTS:
         QTest::newRow("status with a name") << QStringList { QStringLiteral("status"), QStringLiteral("x") }
                                             << QStringLiteral("status takes no arguments");
         // Never repeated: what stands there may be a password.
-        QTest::newRow("short password option") << QStringList { QStringLiteral("login"), QStringLiteral("-p"),
-            QStringLiteral("s3cret-pw") } << QStringLiteral("There is no password option: the password is read from standard input or asked for");
-        QTest::newRow("unknown command") << QStringList { QStringLiteral("s3cret-pw") } << QStringLiteral("Unknown command");
+        QTest::newRow("short password option")
+            << QStringList { QStringLiteral("login"), QStringLiteral("-p"), QStringLiteral("s3cret-pw") }
+            << QStringLiteral("There is no password option: the password is read from standard input or asked for");
+        QTest::newRow("unknown command") << QStringList { QStringLiteral("s3cret-pw") }
+                                         << QStringLiteral("Unknown command");
     }
 
     void refusesWhatCannotRun()
@@ -112,14 +116,14 @@ private Q_SLOTS:
         const QString bar = QStringLiteral("###############               ");
         QTest::newRow("half up") << QStringLiteral("upload") << qint64(5 * 1024 * 1024) << qint64(10 * 1024 * 1024)
                                  << QStringLiteral("upload   N/big.bin  [%1]  50%  5.0 MB of 10.0 MB").arg(bar);
-        QTest::newRow("done down") << QStringLiteral("download") << qint64(2048) << qint64(2048)
-                                   << QStringLiteral("download N/big.bin  [%1] 100%  2.0 KB of 2.0 KB")
-                                          .arg(QString(30, QLatin1Char('#')));
-        QTest::newRow("size not known yet") << QStringLiteral("download") << qint64(1536) << qint64(0)
-                                            << QStringLiteral("download N/big.bin  1.5 KB");
-        QTest::newRow("more than announced") << QStringLiteral("upload") << qint64(300) << qint64(200)
-                                             << QStringLiteral("upload   N/big.bin  [%1] 100%  200 B of 200 B")
-                                                    .arg(QString(30, QLatin1Char('#')));
+        QTest::newRow("done down")
+            << QStringLiteral("download") << qint64(2048) << qint64(2048)
+            << QStringLiteral("download N/big.bin  [%1] 100%  2.0 KB of 2.0 KB").arg(QString(30, QLatin1Char('#')));
+        QTest::newRow("size not known yet")
+            << QStringLiteral("download") << qint64(1536) << qint64(0) << QStringLiteral("download N/big.bin  1.5 KB");
+        QTest::newRow("more than announced")
+            << QStringLiteral("upload") << qint64(300) << qint64(200)
+            << QStringLiteral("upload   N/big.bin  [%1] 100%  200 B of 200 B").arg(QString(30, QLatin1Char('#')));
     }
 
     void progressLines()

@@ -31,15 +31,13 @@ private Q_SLOTS:
         QVERIFY(!rows.at(2).isLocal() && rows.at(2).isOnServer());
     }
 
-    void noNamesGiveNoRows()
-    {
-        QVERIFY(WorkspaceSyncStatus::rows({}, {}).isEmpty());
-    }
+    void noNamesGiveNoRows() { QVERIFY(WorkspaceSyncStatus::rows({}, {}).isEmpty()); }
 
     void localNamesTakeImportedFoldersByTheirLastSegment()
     {
-        const QStringList names = WorkspaceSyncStatus::localWorkspaceNames({ QStringLiteral("Notes"), QStringLiteral("a") },
-            { QStringLiteral("/home/me/Projects/Work"), QStringLiteral("/elsewhere/Notes") });
+        const QStringList names
+            = WorkspaceSyncStatus::localWorkspaceNames({ QStringLiteral("Notes"), QStringLiteral("a") },
+                { QStringLiteral("/home/me/Projects/Work"), QStringLiteral("/elsewhere/Notes") });
         QCOMPARE(names, (QStringList { QStringLiteral("Notes"), QStringLiteral("Work"), QStringLiteral("a") }));
     }
 
