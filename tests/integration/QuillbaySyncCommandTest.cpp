@@ -464,6 +464,29 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(onServer(QStringLiteral("Here"))));
     }
 
+    void theSettingsFolderIsNoWorkspace_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sync") << QStringLiteral("sync") << QStringLiteral("Cannot sync .config workspace");
+        QTest::newRow("upload") << QStringLiteral("upload") << QStringLiteral("Cannot upload .config workspace");
+        QTest::newRow("download") << QStringLiteral("download") << QStringLiteral("Cannot download .config workspace");
+        QTest::newRow("remove-server") << QStringLiteral("remove-server")
+                                       << QStringLiteral("Cannot edit .config workspace");
+    }
+
+    void theSettingsFolderIsNoWorkspace()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
+        const Run refused = run({ command, QStringLiteral(".config") });
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.errLines(), QStringList { message });
+        QVERIFY(!serverHasWorkspace(QStringLiteral(".config")));
+        QVERIFY(QFile::exists(workspaces() + QStringLiteral("/.config/config.json")));
+    }
+
     void theGuardStopsTheSyncAndTheRunFails()
     {
         QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
