@@ -41,7 +41,8 @@ Exit codes:
   0  everything asked was done
   1  an operation, or an entry of a synchronisation, failed
   2  the command line cannot be run as given
-  3  not logged in, or the server refused the login
+  3  not logged in, the server refused the login, or the stored password
+     cannot be read
   4  the server cannot be reached
   5  the workspace is not on this computer or not on the server
   6  a synchronisation stopped because it would delete most of the workspace

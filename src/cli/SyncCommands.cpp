@@ -194,6 +194,13 @@ QCoro::Task<std::optional<SyncExitCode>> SyncCommands::logInWithStoredAccount()
     }
     Console::log(QStringLiteral("Attempting auto-login with stored credentials..."));
     const QString password = config.getDecryptedPassword();
+    if (password.isEmpty()) {
+        // Stored with another key (a job without the key the application had): sending the
+        // empty text would only get it refused and cleared.
+        message(QStringLiteral("Cannot read the stored password: it was stored with another password key; run "
+                               "quillbay-sync login again"));
+        co_return SyncExitCode::NotLoggedIn;
+    }
     try {
         const LoginResponse response = co_await AuthService::instance().login(stored.email, password, stored.serverUrl);
         config.setAccountSettings(stored.email, password, response.user.repositoryId, stored.serverUrl, response.token);

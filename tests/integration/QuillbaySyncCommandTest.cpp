@@ -92,9 +92,16 @@ private:
         return false;
     }
 
-    Run run(const QStringList &arguments, const QByteArray &input = {})
+    Run run(const QStringList &arguments, const QByteArray &input = {}, const QStringList &environment = {})
     {
         QProcess process;
+        if (!environment.isEmpty()) {
+            QProcessEnvironment changed = QProcessEnvironment::systemEnvironment();
+            for (const QString &setting : environment) {
+                changed.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+            }
+            process.setProcessEnvironment(changed);
+        }
         process.start(QStringLiteral(QUILLBAY_SYNC_EXECUTABLE),
             QStringList { QStringLiteral("--documents"), m_documents->path() } + arguments);
         if (!process.waitForStarted(10000)) {
@@ -380,6 +387,22 @@ private Q_SLOTS:
         QCOMPARE(!config().value(QStringLiteral("fileshash")).toString().isEmpty(), passwordKept);
         QCOMPARE(config().value(QStringLiteral("email")).toString(), m_session.email);
         QCOMPARE(config().value(QStringLiteral("serverUrl")).toString(), stored);
+    }
+
+    void aPasswordStoredWithAnotherKeyIsNotSent()
+    {
+        QCOMPARE(login(m_server.baseUrl()).exitCode, 0);
+        const QString stored = config().value(QStringLiteral("fileshash")).toString();
+        // A job that runs without the key the password was stored with.
+        const Run status = run({ QStringLiteral("status") }, {},
+            { QStringLiteral("QUILLBAY_PASSWORD_KEY=Another32ByteKeyAnother32ByteKey") });
+        QCOMPARE(status.exitCode, 3);
+        QCOMPARE(status.errLines().size(), 1);
+        QVERIFY2(status.errLines().first().startsWith(QLatin1String("Cannot read the stored password")),
+            status.err.constData());
+        // Kept for the runs that have the key, which still log in.
+        QCOMPARE(config().value(QStringLiteral("fileshash")).toString(), stored);
+        QCOMPARE(run({ QStringLiteral("status") }).exitCode, 0);
     }
 
     void logoutForgetsThePassword()
