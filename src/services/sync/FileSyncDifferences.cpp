@@ -55,7 +55,8 @@ QCoro::Task<bool> FileSyncService::compareWorkspaceHashes(QString workspaceName)
 QCoro::Task<SyncOutcome> FileSyncService::synchronizeWorkspace(QString workspaceName)
 {
     // The run that finds no outcome collecting for the workspace owns it; one that overlaps it
-    // reports only what it saw itself.
+    // (the badge's and the page's at once) notes nothing into it and reports only that it was
+    // left out.
     const bool ownsOutcome = !m_outcomesInSync.contains(workspaceName);
     if (ownsOutcome) {
         m_outcomesInSync.insert(workspaceName, SyncOutcome {});
@@ -79,7 +80,9 @@ QCoro::Task<SyncOutcome> FileSyncService::synchronizeWorkspace(QString workspace
             // Also what keeps a workspace the server lost (404) from being emptied here.
             const QString message = QStringLiteral("Server hash not available for workspace %1").arg(workspaceName);
             Console::log(message);
-            _noteStop(workspaceName, SyncOutcome::Stop::ServerHasNoListing, message);
+            if (ownsOutcome) {
+                _noteStop(workspaceName, SyncOutcome::Stop::ServerHasNoListing, message);
+            }
         } else if (*serverText == localHash) {
             co_await updateWorkspaceHash(workspaceName);
             Console::log(QStringLiteral("Workspace %1 is already in sync, updated timestamp").arg(workspaceName));
@@ -92,7 +95,9 @@ QCoro::Task<SyncOutcome> FileSyncService::synchronizeWorkspace(QString workspace
         const QString message
             = QStringLiteral("Error comparing workspace hashes for %1: %2").arg(workspaceName, errorText(error));
         Console::log(message);
-        _noteStop(workspaceName, SyncOutcome::Stop::Failed, message);
+        if (ownsOutcome) {
+            _noteStop(workspaceName, SyncOutcome::Stop::Failed, message);
+        }
     }
     SyncOutcome outcome;
     if (ownsOutcome) {
@@ -114,8 +119,6 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
         // Two runs over one workspace would interleave their writes and conflict copies.
         Console::log(
             QStringLiteral("A sync of workspace %1 is already running; this one is left out").arg(workspaceName));
-        _noteStop(workspaceName, SyncOutcome::Stop::AlreadyRunning,
-            QStringLiteral("A sync of workspace %1 is already running").arg(workspaceName));
         co_return;
     }
     bool recordTaken = false;
