@@ -48,6 +48,19 @@ void logPlanWarnings(const QString &workspaceName, const SyncPlan &plan)
 
 QCoro::Task<bool> FileSyncService::compareWorkspaceHashes(QString workspaceName)
 {
+    const SyncOutcome outcome = co_await synchronizeWorkspace(workspaceName);
+    co_return outcome.inSync;
+}
+
+QCoro::Task<SyncOutcome> FileSyncService::synchronizeWorkspace(QString workspaceName)
+{
+    // The run that finds no outcome collecting for the workspace owns it; one that overlaps it
+    // (the badge's and the page's at once) notes nothing into it and reports only that it was
+    // left out.
+    const bool ownsOutcome = !m_outcomesInSync.contains(workspaceName);
+    if (ownsOutcome) {
+        m_outcomesInSync.insert(workspaceName, SyncOutcome {});
+    }
     // One way out below, so every start is followed by its end (no scope guard: GCC 12 mishandles
     // the lifetimes of such objects in coroutine frames).
     Q_EMIT syncStarted(workspaceName);
@@ -65,7 +78,11 @@ QCoro::Task<bool> FileSyncService::compareWorkspaceHashes(QString workspaceName)
                          .arg(QString::fromUtf8(QByteArray::fromBase64(localHash.toLatin1()))));
         if (!serverText) {
             // Also what keeps a workspace the server lost (404) from being emptied here.
-            Console::log(QStringLiteral("Server hash not available for workspace %1").arg(workspaceName));
+            const QString message = QStringLiteral("Server hash not available for workspace %1").arg(workspaceName);
+            Console::log(message);
+            if (ownsOutcome) {
+                _noteStop(workspaceName, SyncOutcome::Stop::ServerHasNoListing, message);
+            }
         } else if (*serverText == localHash) {
             co_await updateWorkspaceHash(workspaceName);
             Console::log(QStringLiteral("Workspace %1 is already in sync, updated timestamp").arg(workspaceName));
@@ -75,11 +92,23 @@ QCoro::Task<bool> FileSyncService::compareWorkspaceHashes(QString workspaceName)
             co_await _syncWorkspaceDifferences(workspaceName, localHash, serverListing);
         }
     } catch (const std::exception &error) {
-        Console::log(
-            QStringLiteral("Error comparing workspace hashes for %1: %2").arg(workspaceName, errorText(error)));
+        const QString message
+            = QStringLiteral("Error comparing workspace hashes for %1: %2").arg(workspaceName, errorText(error));
+        Console::log(message);
+        if (ownsOutcome) {
+            _noteStop(workspaceName, SyncOutcome::Stop::Failed, message);
+        }
     }
+    SyncOutcome outcome;
+    if (ownsOutcome) {
+        outcome = m_outcomesInSync.take(workspaceName);
+    } else if (!equal) {
+        outcome.stop = SyncOutcome::Stop::AlreadyRunning;
+        outcome.stopMessage = QStringLiteral("A sync of workspace %1 is already running").arg(workspaceName);
+    }
+    outcome.inSync = equal;
     Q_EMIT syncFinished(workspaceName);
-    co_return equal;
+    co_return outcome;
 }
 
 QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
@@ -105,6 +134,15 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
         const SyncRecord record = SyncRecord::load(workspaceFolder, workspaceName);
         const SyncPlan plan = planSync(local, withoutIgnored(serverListing, workspaceFolder), record);
         logPlanWarnings(workspaceName, plan);
+        // Entries left alone are not in line with the server: a caller that counts failures
+        // must hear of them.
+        for (const SyncPlan::Refusal &refusal : plan.refused) {
+            _noteItemFailure(workspaceName, refusal.path, QStringLiteral("refused: %1").arg(refusal.reason));
+        }
+        for (const SyncPlan::Change &clash : plan.typeClashes) {
+            _noteItemFailure(workspaceName, clash.local.path,
+                QStringLiteral("a %1 here and a %2 on the server").arg(clash.local.type, clash.server.type));
+        }
 
         if (plan.deletesTooMuch()) {
             const QString message = QStringLiteral("Sync stopped: it would delete %1 of %2 files")
@@ -116,6 +154,7 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
                              .arg(plan.filesToDelete)
                              .arg(plan.localFiles));
             FileManager::showSnackBar(message, true);
+            _noteStop(workspaceName, SyncOutcome::Stop::DeletesTooMuch, message);
             co_return;
         }
 
@@ -134,8 +173,10 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
         Console::log(QStringLiteral("Uploaded: %1 items").arg(plan.uploads.size()));
         Console::log(QStringLiteral("Moved to the trash: %1 items").arg(trashed));
     } catch (const std::exception &error) {
-        Console::log(
-            QStringLiteral("Error syncing workspace differences for %1: %2").arg(workspaceName, errorText(error)));
+        const QString message
+            = QStringLiteral("Error syncing workspace differences for %1: %2").arg(workspaceName, errorText(error));
+        Console::log(message);
+        _noteStop(workspaceName, SyncOutcome::Stop::Failed, message);
     }
     // What was confirmed before a failure stays confirmed.
     if (recordTaken) {
@@ -151,6 +192,7 @@ void FileSyncService::_saveRecordInSync(const QString &workspaceName)
     } catch (const std::exception &error) {
         Console::log(
             QStringLiteral("Error saving the sync record of workspace %1: %2").arg(workspaceName, errorText(error)));
+        _noteItemFailure(workspaceName, QStringLiteral(".config/.sync-record"), errorText(error));
     }
 }
 

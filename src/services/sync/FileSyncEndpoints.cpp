@@ -246,20 +246,27 @@ QCoro::Task<QStringList> FileSyncService::fetchServerWorkspaces()
         if (!AuthService::instance().isLoggedIn() || AppConfigService::instance().getConfig().repoId.isEmpty()) {
             co_return names;
         }
-        const HttpBody none;
-        const HttpReply reply = co_await _buildHttpRequest(
-            "GET", QStringLiteral("/workspaces"), QStringLiteral("fetch server workspaces"), none);
-        const JsonValue list = parseJson(reply.text().toUtf8());
-        if (!list.is_array()) {
-            throw Exception(ErrorKind::ServerAnswer,
-                QStringLiteral("Invalid workspace list: expected a JSON array, not %1").arg(jsonTypeName(list)));
-        }
-        for (const JsonValue &entry : list) {
-            names << JsonReader(entry, QStringLiteral("workspace")).text("name");
-        }
+        names = co_await listServerWorkspaces();
     } catch (const std::exception &error) {
         _handleError(QStringLiteral("fetching server workspaces"), error);
         co_return QStringList();
+    }
+    co_return names;
+}
+
+QCoro::Task<QStringList> FileSyncService::listServerWorkspaces()
+{
+    const HttpBody none;
+    const HttpReply reply = co_await _buildHttpRequest(
+        "GET", QStringLiteral("/workspaces"), QStringLiteral("fetch server workspaces"), none);
+    const JsonValue list = parseJson(reply.text().toUtf8());
+    if (!list.is_array()) {
+        throw Exception(ErrorKind::ServerAnswer,
+            QStringLiteral("Invalid workspace list: expected a JSON array, not %1").arg(jsonTypeName(list)));
+    }
+    QStringList names;
+    for (const JsonValue &entry : list) {
+        names << JsonReader(entry, QStringLiteral("workspace")).text("name");
     }
     co_return names;
 }

@@ -115,12 +115,15 @@ QCoro::Task<void> FileSyncService::_uploadLargeFilesViaWebSocket(
                 } else {
                     Console::log(
                         QStringLiteral("WebSocket upload failed for large file %1: %2").arg(file.path, result.message));
+                    _noteItemFailure(workspaceName, file.path, result.message);
                 }
             } catch (const std::exception &error) {
                 Console::log(QStringLiteral("WebSocket error for %1: %2").arg(file.path, errorText(error)));
+                _noteItemFailure(workspaceName, file.path, errorText(error));
             }
         } catch (const std::exception &error) {
             Console::log(QStringLiteral("Error uploading large file %1: %2").arg(file.path, errorText(error)));
+            _noteItemFailure(workspaceName, file.path, errorText(error));
         }
     }
 }

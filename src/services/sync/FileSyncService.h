@@ -38,6 +38,35 @@ struct HttpReply
 };
 
 /**
+ * What one synchronisation of a workspace did, for callers that must tell success from failure
+ * (the command-line client). The window only logs: its synchronisation never fails.
+ */
+struct SyncOutcome
+{
+    /** Why the synchronisation ended before it was done, if it did. */
+    enum class Stop
+    {
+        None,
+        ServerHasNoListing, ///< the server gave no listing (it does not know the workspace, or failed)
+        DeletesTooMuch, ///< the mass-delete guard stopped it before anything was deleted
+        AlreadyRunning, ///< another synchronisation of the workspace was running
+        Failed, ///< a failure outside the single entries (decoding, the hash file...)
+    };
+
+    /** The local and the server listing were equal: nothing needed doing. */
+    bool inSync = false;
+    Stop stop = Stop::None;
+    /** One line for the user when it stopped: the guard's message, or the error. */
+    QString stopMessage;
+    /** "{path}: {error}" for every entry that could not be brought into line. */
+    QStringList failedItems;
+    /** The local paths of the conflict copies made (the local bytes of a file both sides changed). */
+    QStringList conflictCopies;
+
+    bool succeeded() const { return stop == Stop::None && failedItems.isEmpty(); }
+};
+
+/**
  * The client of the sync server: one instance per process. Every request goes through
  * `SyncHttpClient` (the repository address, the bearer token, a time limit, the answer judged
  * by its status); this class holds the operations the rest of the application calls.
@@ -81,6 +110,9 @@ public:
     QCoro::Task<void> deleteServerWorkspace(QString workspaceName);
     /** The workspace names on the server, in its order; empty when logged out or on failure. */
     QCoro::Task<QStringList> fetchServerWorkspaces();
+    /** The same list for callers that must tell an empty server from a failure: throws when
+     *  logged out or when the list cannot be had. */
+    QCoro::Task<QStringList> listServerWorkspaces();
     /** The raw answer of a file download; throws on a transport failure or a status outside 2xx. */
     QCoro::Task<HttpReply> downloadFileEndpoint(QString workspaceName, QString relativeServerPath);
     /** The server's listing text of the workspace; none when logged out or on any failure. */
@@ -138,6 +170,10 @@ public:
     QCoro::Task<void> downloadWorkspace(QString workspaceName);
     /** Sends the workspace as one ZIP of at most 9 MiB, then its other files over the channel. */
     QCoro::Task<void> uploadWorkspaceAsZip(QString workspaceName);
+    /** `downloadWorkspace` and `uploadWorkspaceAsZip` with the entries that failed and the
+     *  conflict copies made (`inSync` and `stop` stay unset); a failure of the whole passes on. */
+    QCoro::Task<SyncOutcome> downloadWorkspaceWithOutcome(QString workspaceName);
+    QCoro::Task<SyncOutcome> uploadWorkspaceWithOutcome(QString workspaceName);
     QCoro::Task<WorkspaceZip> _createWorkspaceZipWithSizeLimit(QString workspaceFolder, QString workspaceName);
     /** Sends each file over the channel, one after another; logs failures and never throws. */
     QCoro::Task<void> _uploadLargeFilesViaWebSocket(QList<LargeFileRecord> largeFiles, QString workspaceName);
@@ -158,6 +194,9 @@ public:
     /** True when the local and the server listing were equal; false otherwise, also after a
      *  synchronisation and after any failure. Never throws. */
     QCoro::Task<bool> compareWorkspaceHashes(QString workspaceName);
+    /** `compareWorkspaceHashes` with what it did: why it stopped, the entries that failed and the
+     *  conflict copies made. Never throws. */
+    QCoro::Task<SyncOutcome> synchronizeWorkspace(QString workspaceName);
     /** Never throws. */
     QCoro::Task<void> _syncWorkspaceDifferences(QString workspaceName, QString localHash, QString serverText);
     /** One entry of a synchronisation, to the server or from it. Neither throws: a failure is
@@ -238,7 +277,16 @@ private:
     /** The workspace's folder: the one a running synchronisation uses, else `getWorkspaceDirectory`. */
     std::optional<QString> _workspaceFolderOf(const QString &workspaceName);
 
+    /** What running synchronisations and whole-workspace transfers did so far
+     *  (FileSyncOutcomes.cpp); the failures of single entries and the conflict copies are noted
+     *  where they happen. Nothing is noted for a workspace without such a run (mirrored changes
+     *  use the same transfers). */
+    void _noteItemFailure(const QString &workspaceName, const QString &path, const QString &error);
+    void _noteConflictCopy(const QString &workspaceName, const QString &localPath);
+    void _noteStop(const QString &workspaceName, SyncOutcome::Stop stop, const QString &message);
+
     QHash<QString, RecordInSync> m_recordsInSync;
+    QHash<QString, SyncOutcome> m_outcomesInSync;
 
     QNetworkAccessManager *m_network = nullptr;
 };

@@ -133,6 +133,7 @@ QCoro::Task<void> FileSyncService::_uploadItemWithSizeCheck(
         Console::log(QStringLiteral("Uploaded file via HTTP: %1").arg(shown));
     } catch (const std::exception &error) {
         Console::log(QStringLiteral("Error uploading item %1: %2").arg(relativePath, errorText(error)));
+        _noteItemFailure(workspaceName, relativePath, errorText(error));
     }
 }
 
@@ -169,6 +170,7 @@ QCoro::Task<void> FileSyncService::_downloadItemWithSizeCheck(
         Console::log(QStringLiteral("Downloaded file via HTTP: %1").arg(shown));
     } catch (const std::exception &error) {
         Console::log(QStringLiteral("Error downloading item %1: %2").arg(relativePath, errorText(error)));
+        _noteItemFailure(workspaceName, relativePath, errorText(error));
     }
 }
 
@@ -215,6 +217,7 @@ QCoro::Task<void> FileSyncService::_trashDeletedOnServer(
         }
     } catch (const std::exception &error) {
         Console::log(QStringLiteral("Error deleting %1 from server: %2").arg(shown, errorText(error)));
+        _noteItemFailure(workspaceName, entry.path, errorText(error));
     }
 }
 
@@ -266,6 +269,7 @@ QCoro::Task<void> FileSyncService::_resolveBothChanged(
             workspaceName, ConfirmedChange { ConfirmedChange::Kind::Downloaded, path, {}, change.server.modified });
         Console::log(QStringLiteral("Kept the local changes of %1 as %2; the server's copy takes its name")
                          .arg(shown, copyName));
+        _noteConflictCopy(workspaceName, copyPath);
 
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         const QString copyRelative = slash < 0 ? copyName : path.left(slash + 1) + copyName;
@@ -275,6 +279,7 @@ QCoro::Task<void> FileSyncService::_resolveBothChanged(
     } catch (const std::exception &error) {
         Console::log(
             QStringLiteral("Error resolving the changes of %1 on both sides: %2").arg(shown, errorText(error)));
+        _noteItemFailure(workspaceName, path, errorText(error));
     }
 }
 

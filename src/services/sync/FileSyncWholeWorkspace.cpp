@@ -125,6 +125,7 @@ QCoro::Task<void> FileSyncService::_downloadWorkspaceFile(QString workspaceName,
         } else {
             Console::log(QStringLiteral("Kept the local changes of %1 as %2; the server's copy takes its name")
                              .arg(shown, Paths::lastSegment(keptAs)));
+            _noteConflictCopy(workspaceName, keptAs);
         }
     }
 }
@@ -173,6 +174,7 @@ QCoro::Task<void> FileSyncService::downloadWorkspace(QString workspaceName)
                 co_await _downloadWorkspaceFile(workspaceName, localPath, entry);
             } catch (const std::exception &error) {
                 _handleError(QStringLiteral("downloading %1").arg(shown), error);
+                _noteItemFailure(workspaceName, entry.path, errorText(error));
             }
         }
 
