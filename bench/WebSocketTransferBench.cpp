@@ -4,6 +4,8 @@
 // large files) or collected in memory (the memory limit raised above the file's size). Counters:
 // "MB_per_s", and "peak_added_mb", how far the process's peak resident memory rose above its
 // resident memory before the transfer (the peak is reset first through /proc/self/clear_refs).
+// The same file over HTTP, as a file below the channel's threshold travels (the upload streamed
+// from disk, the download read whole before it is written), for comparison.
 // The server runs in its own process, so the times are wall-clock times.
 
 #include "common/BenchSupport.h"
@@ -12,6 +14,7 @@
 #include "services/AppConfigService.h"
 #include "services/FileManager.h"
 #include "services/sync/AuthService.h"
+#include "services/sync/FileSyncService.h"
 #include "services/sync/WebSocketFileService.h"
 
 #include <QCoreApplication>
@@ -172,9 +175,39 @@ void BM_ChannelDownload(benchmark::State &bench)
     WebSocketFileService::instance().setMemoryDownloadLimit(WebSocketFileService::DefaultMemoryDownloadLimit);
 }
 
+void BM_HttpUpload(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        const qint64 before = resetPeakMemory();
+        if (!awaitTaskVoid(FileSyncService::instance().uploadFile(state().bigFile, QStringLiteral("Bench")))) {
+            bench.SkipWithError("the HTTP upload failed");
+            return;
+        }
+        reportTransfer(bench, before);
+    }
+}
+
+void BM_HttpDownload(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        const qint64 before = resetPeakMemory();
+        if (!awaitTaskVoid(FileSyncService::instance().downloadFile(QStringLiteral("big.bin"), QStringLiteral("Bench")))) {
+            bench.SkipWithError("the HTTP download failed");
+            return;
+        }
+        reportTransfer(bench, before);
+        if (QFileInfo(state().bigFile).size() != kFileBytes) {
+            bench.SkipWithError("the downloaded file has the wrong size");
+            return;
+        }
+    }
+}
+
 // The upload runs first: the downloads fetch the file it stored.
 BENCHMARK(BM_ChannelUpload)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChannelDownload)->Arg(0)->Arg(1)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_HttpUpload)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_HttpDownload)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 
 void writeBigFile(const QString &path)
 {
@@ -252,7 +285,11 @@ int main(int argc, char **argv)
             qFatal("the file manager did not start");
         }
         AppConfigService::instance().getConfig();
-        state().bigFile = documents + QStringLiteral("/big.bin");
+        // Inside a workspace, where the HTTP upload finds it and the HTTP download puts it back.
+        const QString workspace = FileManager::instance().getWorkSpaceRootPath() + QStringLiteral("/Bench");
+        QDir().mkpath(workspace);
+        FileManager::instance().fillWorkspaces();
+        state().bigFile = workspace + QStringLiteral("/big.bin");
         state().downloadTarget = documents + QStringLiteral("/downloaded/big.bin");
         writeBigFile(state().bigFile);
         startServerAndLogIn();
