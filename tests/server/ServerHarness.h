@@ -50,6 +50,8 @@ public:
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     QString wsUrl(const QString &token) const;
     QString dataFolder() const { return m_data.path(); }
+    /** The server process's id while it runs (to pause it with a signal), else 0. */
+    qint64 processId() const { return m_process.processId(); }
     /** The folder that holds one repository's workspaces. */
     QString repositoryFolder(const QString &repositoryId) const;
     QByteArray serverLog() const;

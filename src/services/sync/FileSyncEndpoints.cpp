@@ -341,4 +341,39 @@ QCoro::Task<void> FileSyncService::downloadFile(QString relativePath, QString wo
     }
 }
 
+QString FileSyncService::_confinedLocalPath(const QString &workspaceFolder, const QString &relativePath)
+{
+    requireInsideWorkspace(relativePath);
+    const QString target = Paths::join(workspaceFolder, _normalizePathFromServer(relativePath));
+    requireFolderInsideWorkspace(workspaceFolder, target);
+    return target;
+}
+
+void FileSyncService::_requireConfinedPath(const QString &relativePath)
+{
+    requireInsideWorkspace(relativePath);
+}
+
+bool FileSyncService::_placeDownloaded(const QString &temporary, const QString &target, const QString &modified)
+{
+    std::optional<QDateTime> time;
+    if (!modified.isEmpty()) {
+        time = TimeFormat::parseIso(modified);
+        if (!time) {
+            Console::log(QStringLiteral("Ignoring the modification time %1 of %2: not a time").arg(modified, target));
+        }
+    }
+    if (time) {
+        QFile file(temporary);
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(*time, QFileDevice::FileModificationTime)) {
+            throw Exception(ErrorKind::FileSystem,
+                QStringLiteral("Cannot set the modification time of %1: %2").arg(temporary, file.errorString()));
+        }
+        file.close();
+    }
+    requireWritableFilePath(target);
+    renameIntoPlace(temporary, target);
+    return time.has_value();
+}
+
 } // namespace quillbay

@@ -3,6 +3,7 @@
 #include "services/sync/SyncPlan.h"
 #include "services/sync/SyncRecord.h"
 #include "services/sync/WorkspaceListing.h"
+#include "services/sync/WorkspaceZip.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -46,7 +47,8 @@ struct HttpReply
  *
  * The operations are split by concern over several files: paths and the HTTP endpoints
  * (FileSyncService.cpp, FileSyncEndpoints.cpp), listings and the hash file
- * (FileSyncHashing.cpp), and the difference synchronisation (FileSyncDifferences.cpp).
+ * (FileSyncHashing.cpp), the difference synchronisation (FileSyncDifferences.cpp), large files over
+ * the transfer channel (FileSyncLargeFiles.cpp) and whole workspaces (FileSyncWholeWorkspace.cpp).
  */
 class FileSyncService : public QObject
 {
@@ -88,6 +90,57 @@ public:
      *  With `modified` (the server entry's listing time) the file gets that modification time.
      *  A path that would leave the workspace is refused before anything is requested. */
     QCoro::Task<void> downloadFile(QString relativePath, QString workspaceName, QString modified = {});
+
+    /**
+     * The checks every download makes before anything is asked or written (FileSyncEndpoints.cpp).
+     * `_confinedLocalPath` gives the local path of a relative path with "/", and throws "Refused a
+     * path that leaves the workspace: ..." when it is empty, absolute, holds "." or "..", an
+     * empty part, a backslash or NUL, or when the nearest folder of it that exists lies outside
+     * the workspace folder once links are followed.
+     */
+    static QString _confinedLocalPath(const QString &workspaceFolder, const QString &relativePath);
+    /** Throws like `_confinedLocalPath` for a path that could leave the workspace (no disk access). */
+    static void _requireConfinedPath(const QString &relativePath);
+    /**
+     * Gives a finished download's temporary file the time of `modified` (a listing time; one
+     * that is not a time is ignored with a console line) and renames it over the target in one
+     * step, so the target never holds part of a file. True when the time was set.
+     */
+    static bool _placeDownloaded(const QString &temporary, const QString &target, const QString &modified);
+
+    // Large files over the transfer channel, and whole workspaces
+
+    /**
+     * Sends the file over the WebSocket transfer channel. On any failure it shows "WebSocket
+     * upload failed for {localPath}, falling back to HTTP: {error}" as an error message and
+     * sends it with `uploadFile`, whose failure is passed on. The hash file is not rewritten
+     * after a channel upload.
+     */
+    QCoro::Task<void> uploadFileWithWebSocket(QString localPath, QString workspaceName);
+    /** The file manager's upload of a duplicated or pasted file: over the channel when the file
+     *  on disk is larger than 9.5 MiB (9,961,472 bytes), else `uploadFile`. */
+    QCoro::Task<void> uploadBySize(QString localPath, QString workspaceName);
+    /**
+     * Fetches one file over the channel into "{target}.download.tmp" and renames it into place
+     * with the server's `modified`. On any failure it logs "WebSocket download failed for
+     * {relativePath}, falling back to HTTP: {error}" and fetches the same path with
+     * `downloadFile`, whose failure is passed on. `relativePath` is in the platform's form;
+     * `localPath`, when given, must be the file's place in the workspace folder.
+     */
+    QCoro::Task<void> _downloadFileWithWebSocket(
+        QString workspaceName, QString relativePath, QString localPath, QString modified = {});
+    /**
+     * Fetches every entry of the server's listing into "{workspaces folder}/{workspaceName}",
+     * large files over the channel, then refreshes the workspace list and writes the hash file.
+     * A failing entry is logged and skipped; a workspace the server does not list fails before
+     * any file is written.
+     */
+    QCoro::Task<void> downloadWorkspace(QString workspaceName);
+    /** Sends the workspace as one ZIP of at most 9 MiB, then its other files over the channel. */
+    QCoro::Task<void> uploadWorkspaceAsZip(QString workspaceName);
+    QCoro::Task<WorkspaceZip> _createWorkspaceZipWithSizeLimit(QString workspaceFolder, QString workspaceName);
+    /** Sends each file over the channel, one after another; logs failures and never throws. */
+    QCoro::Task<void> _uploadLargeFilesViaWebSocket(QList<LargeFileRecord> largeFiles, QString workspaceName);
 
     // Listings and the hash file
 
