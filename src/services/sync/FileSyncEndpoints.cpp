@@ -241,25 +241,30 @@ QCoro::Task<void> FileSyncService::deleteServerWorkspace(QString workspaceName)
 
 QCoro::Task<QStringList> FileSyncService::fetchServerWorkspaces()
 {
-    QStringList names;
     try {
         if (!AuthService::instance().isLoggedIn() || AppConfigService::instance().getConfig().repoId.isEmpty()) {
-            co_return names;
+            co_return QStringList();
         }
-        const HttpBody none;
-        const HttpReply reply = co_await _buildHttpRequest(
-            "GET", QStringLiteral("/workspaces"), QStringLiteral("fetch server workspaces"), none);
-        const JsonValue list = parseJson(reply.text().toUtf8());
-        if (!list.is_array()) {
-            throw Exception(ErrorKind::ServerAnswer,
-                QStringLiteral("Invalid workspace list: expected a JSON array, not %1").arg(jsonTypeName(list)));
-        }
-        for (const JsonValue &entry : list) {
-            names << JsonReader(entry, QStringLiteral("workspace")).text("name");
-        }
+        co_return co_await listServerWorkspaces();
     } catch (const std::exception &error) {
         _handleError(QStringLiteral("fetching server workspaces"), error);
-        co_return QStringList();
+    }
+    co_return QStringList();
+}
+
+QCoro::Task<QStringList> FileSyncService::listServerWorkspaces()
+{
+    const HttpBody none;
+    const HttpReply reply
+        = co_await _buildHttpRequest("GET", QStringLiteral("/workspaces"), QStringLiteral("fetch server workspaces"), none);
+    const JsonValue list = parseJson(reply.text().toUtf8());
+    if (!list.is_array()) {
+        throw Exception(ErrorKind::ServerAnswer,
+            QStringLiteral("Invalid workspace list: expected a JSON array, not %1").arg(jsonTypeName(list)));
+    }
+    QStringList names;
+    for (const JsonValue &entry : list) {
+        names << JsonReader(entry, QStringLiteral("workspace")).text("name");
     }
     co_return names;
 }

@@ -81,6 +81,9 @@ public:
     QCoro::Task<void> deleteServerWorkspace(QString workspaceName);
     /** The workspace names on the server, in its order; empty when logged out or on failure. */
     QCoro::Task<QStringList> fetchServerWorkspaces();
+    /** The same for callers that must tell an empty server from one that did not answer: throws
+     *  on any failure, being logged out included. */
+    QCoro::Task<QStringList> listServerWorkspaces();
     /** The raw answer of a file download; throws on a transport failure or a status outside 2xx. */
     QCoro::Task<HttpReply> downloadFileEndpoint(QString workspaceName, QString relativeServerPath);
     /** The server's listing text of the workspace; none when logged out or on any failure. */
