@@ -230,8 +230,12 @@ QWidget *AccountSettings::buildWorkspaceSection()
 void AccountSettings::applyLook()
 {
     const ThemePageLook look = ThemePageLook::current();
+    // The fields stand on the settings' colour, into which the divider colour of the built-in
+    // themes fades: their outlines and labels take the theme colour that shows there.
+    const QList<QColor> page { look.containerColor2 };
     for (OutlinedField *outlined : std::as_const(m_fields)) {
-        outlined->setColors(look.divider, look.primary, look.textSecondary);
+        outlined->setColors(look.inks.readableOn(look.textSecondary, page, markContrast), look.primary,
+            look.inks.readableOn(look.textSecondary, page, textContrast));
     }
     for (QLabel *icon : std::as_const(m_fieldIcons)) {
         icon->setPixmap(glyphPixmap(icon->property("glyph").toString(), look.iconColor, kGlyphSize));
