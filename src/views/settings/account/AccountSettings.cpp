@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,14 +51,13 @@ QColor towards(const QColor &from, const QColor &to, double amount)
 
 QString filledButtonSheet(const QString &name, const QColor &fill, const QColor &ink)
 {
-    QColor dimmed = fill;
-    dimmed.setAlpha(0x99);
+    // A running button keeps its fill: its text and spinner say that it waits.
     return QStringLiteral("QPushButton#%1 { background-color: %2; color: %3; }"
                           "QPushButton#%1:hover { background-color: %4; }"
                           "QPushButton#%1:pressed { background-color: %5; }"
-                          "QPushButton#%1:disabled { background-color: %6; color: %3; }")
+                          "QPushButton#%1:disabled { background-color: %2; color: %3; }")
         .arg(name, cssColor(fill), cssColor(ink), cssColor(towards(fill, ink, 0.08)),
-            cssColor(towards(fill, ink, 0.16)), cssColor(dimmed));
+            cssColor(towards(fill, ink, 0.16)));
 }
 } // namespace
 
@@ -137,6 +137,8 @@ void AccountSettings::buildForm()
     m_eye->setAutoRaise(true);
     m_eye->setCursor(Qt::PointingHandCursor);
     m_eye->setIconSize(QSize(kGlyphSize, kGlyphSize));
+    // No taller than the text, so the password field is as high as the others.
+    m_eye->setFixedSize(24, 24);
     m_eye->setFocusPolicy(Qt::NoFocus);
 
     m_ping = new QPushButton(QStringLiteral("Ping"), this);
@@ -150,8 +152,12 @@ void AccountSettings::buildForm()
         button->setAutoDefault(false);
         button->setIconSize(QSize(kGlyphSize, kGlyphSize));
     }
-    m_pingSpinner = new BusySpinner(kSpinnerSize, m_ping);
-    m_loginSpinner = new BusySpinner(kSpinnerSize, m_login);
+    m_spinTimer = new QTimer(this);
+    m_spinTimer->setInterval(80);
+    connect(m_spinTimer, &QTimer::timeout, this, [this] {
+        m_spinAngle = (m_spinAngle + 30) % 360;
+        drawButtonIcons();
+    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +185,8 @@ void AccountSettings::buildForm()
 
     column->addSpacing(24);
     column->addWidget(buildWorkspaceSection());
+    // Room the page has beyond its rows stays below them.
+    column->addStretch(1);
 
     connect(m_eye, &QToolButton::clicked, this, [this] {
         m_passwordHidden = !m_passwordHidden;
@@ -242,10 +250,6 @@ void AccountSettings::applyLook()
     }
     const QColor pingInk = look.inks.bestOn(look.containerColor1);
     m_ping->setStyleSheet(filledButtonSheet(QStringLiteral("PingButton"), look.containerColor1, pingInk));
-    m_ping->setIcon(glyphIcon(QStringLiteral("cloud_sync"), pingInk, kGlyphSize));
-    m_pingSpinner->setColor(pingInk);
-    m_login->setIcon(glyphIcon(QStringLiteral("save"), look.onPrimary, kGlyphSize));
-    m_loginSpinner->setColor(look.onPrimary);
     const QColor red = QColor::fromRgba(kLogoutRed);
     const QColor logoutInk = look.inks.bestOn(red);
     m_logout->setStyleSheet(filledButtonSheet(QStringLiteral("LogoutButton"), red, logoutInk));
@@ -270,28 +274,16 @@ void AccountSettings::redraw()
     m_eye->setIcon(glyphIcon(eye, look.iconColor, kGlyphSize));
     m_eye->setToolTip(m_passwordHidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
 
-    const auto showRunning
-        = [](QPushButton *button, BusySpinner *spinner, bool running, const QString &idle, const QString &busy) {
-              button->setText(running ? busy : idle);
-              button->setEnabled(!running);
-              spinner->setVisible(running);
-              if (running) {
-                  // The spinner takes the icon's place at the start of the button.
-                  spinner->move(12, (button->height() - spinner->height()) / 2);
-              }
-          };
-    showRunning(m_ping, m_pingSpinner, m_pinging, QStringLiteral("Ping"), QStringLiteral("Pinging..."));
-    showRunning(m_login, m_loginSpinner, m_loggingIn, QStringLiteral("Login"), QStringLiteral("Logging in..."));
-    if (m_pinging) {
-        m_ping->setIcon(QIcon());
-    } else if (m_ping->icon().isNull()) {
-        m_ping->setIcon(glyphIcon(QStringLiteral("cloud_sync"), look.inks.bestOn(look.containerColor1), kGlyphSize));
+    m_ping->setText(m_pinging ? QStringLiteral("Pinging...") : QStringLiteral("Ping"));
+    m_ping->setEnabled(!m_pinging);
+    m_login->setText(m_loggingIn ? QStringLiteral("Logging in...") : QStringLiteral("Login"));
+    m_login->setEnabled(!m_loggingIn);
+    if (m_pinging || m_loggingIn) {
+        m_spinTimer->start();
+    } else {
+        m_spinTimer->stop();
     }
-    if (m_loggingIn) {
-        m_login->setIcon(QIcon());
-    } else if (m_login->icon().isNull()) {
-        m_login->setIcon(glyphIcon(QStringLiteral("save"), look.onPrimary, kGlyphSize));
-    }
+    drawButtonIcons();
 
     QString repoId;
     try {
@@ -305,6 +297,16 @@ void AccountSettings::redraw()
     } else {
         m_table->showWorkspaces(m_local, m_server, &AccountSettings::folderOf);
     }
+}
+
+void AccountSettings::drawButtonIcons()
+{
+    const ThemePageLook look = ThemePageLook::current();
+    const QColor pingInk = look.inks.bestOn(look.containerColor1);
+    m_ping->setIcon(m_pinging ? spinnerFrame(kSpinnerSize, pingInk, m_spinAngle)
+                              : glyphIcon(QStringLiteral("cloud_sync"), pingInk, kGlyphSize));
+    m_login->setIcon(m_loggingIn ? spinnerFrame(kSpinnerSize, look.onPrimary, m_spinAngle)
+                                 : glyphIcon(QStringLiteral("save"), look.onPrimary, kGlyphSize));
 }
 
 void AccountSettings::showResult(const QString &message, bool isError)

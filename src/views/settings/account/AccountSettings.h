@@ -12,12 +12,12 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace quillbay {
 
 class AccountWorkspaceTable;
-class BusySpinner;
 class OutlinedField;
 
 /**
@@ -103,6 +103,8 @@ private:
     void applyLook();
     /** Shows the page's state: the running buttons, the eye, the section and the table. */
     void redraw();
+    /** The icons of the Ping and Login buttons: their glyph, or the spinner while they run. */
+    void drawButtonIcons();
     void showResult(const QString &message, bool isError);
     /** The workspace's folder without reading the workspaces folder again. */
     static std::optional<QString> folderOf(const QString &name);
@@ -125,8 +127,9 @@ private:
     QPushButton *m_ping = nullptr;
     QPushButton *m_login = nullptr;
     QPushButton *m_logout = nullptr;
-    BusySpinner *m_pingSpinner = nullptr;
-    BusySpinner *m_loginSpinner = nullptr;
+    /** Turns the spinner that the Ping and Login buttons show while they run. */
+    QTimer *m_spinTimer = nullptr;
+    int m_spinAngle = 0;
     QList<OutlinedField *> m_fields;
     QList<QLabel *> m_fieldIcons;
     QWidget *m_workspaceSection = nullptr;

@@ -92,6 +92,12 @@ void AccountWorkspaceTable::applyLook()
 
 void AccountWorkspaceTable::showBusy()
 {
+    // The spinner keeps the table's place, so the page does not jump while a workspace is worked on.
+    if (!m_table->isHidden()) {
+        m_spinnerRow->setMinimumHeight(m_table->height());
+    } else if (!m_empty->isHidden()) {
+        m_spinnerRow->setMinimumHeight(m_empty->height());
+    }
     m_spinnerRow->show();
     m_empty->hide();
     m_table->hide();

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QWidget>
 
 class QTimer;
 
 namespace quillbay {
+
+/**
+ * One frame of the spinner as an icon, the ring's gap at `angle` degrees: buttons that show it in
+ * their icon's place while their work runs. It looks the same when the button is disabled.
+ */
+QIcon spinnerFrame(int size, const QColor &color, int angle);
 
 /** A turning three-quarter ring that says "working" where the length of the work is unknown. */
 class BusySpinner : public QWidget

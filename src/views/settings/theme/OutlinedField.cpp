@@ -100,7 +100,8 @@ void OutlinedField::paintEvent(QPaintEvent *)
 
 bool OutlinedField::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_input || watched == m_focusWidget) && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    const bool watchedInput = watched == m_input || watched == m_focusWidget;
+    if (watchedInput && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         update();
     }
     return QWidget::eventFilter(watched, event);
