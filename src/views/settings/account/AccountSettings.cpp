@@ -9,6 +9,7 @@
 #include "services/formatting/FormatterProcess.h"
 #include "services/sync/AuthService.h"
 #include "services/sync/FileSyncService.h"
+#include "theme/AppTheme.h"
 #include "views/settings/SettingsText.h"
 #include "views/settings/account/AccountWorkspaceTable.h"
 #include "views/settings/account/BusySpinner.h"
@@ -257,9 +258,12 @@ void AccountSettings::applyLook()
     m_sectionText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(look.textPrimary)));
     QColor box = look.containerColor1;
     box.setAlphaF(0.3F);
+    // Like the fields' outlines, the box's edge takes the theme colour nearest to the divider's
+    // that shows on the box.
+    const QColor edge = look.inks.readableOn(look.divider, { composite(box, look.containerColor2) }, markContrast);
     m_tableBox->setStyleSheet(
         QStringLiteral("#WorkspaceTableBox { background-color: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(cssColor(box), cssColor(look.divider)));
+            .arg(cssColor(box), cssColor(edge)));
     m_table->applyLook();
     redraw();
 }
