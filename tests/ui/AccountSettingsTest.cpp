@@ -1,18 +1,22 @@
 #include "FixedAnswerServer.h"
 #include "SyncTestEnvironment.h"
 
+#include "app/Quillbay.h"
 #include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 #include "platform/ServiceLocator.h"
+#include "platform/Tasks.h"
 #include "services/AppConfigService.h"
 #include "services/FileManager.h"
 #include "services/ThemeService.h"
 #include "services/sync/AuthService.h"
 #include "services/sync/FileSyncService.h"
+#include "views/contentPanel/ContentPanel.h"
 #include "views/settings/account/AccountSettings.h"
 #include "views/settings/account/AccountWorkspaceTable.h"
 #include "views/settings/account/PingCommand.h"
 #include "views/settings/account/WorkspaceSyncPlace.h"
+#include "views/workspacePanel/WorkspacePanel.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -545,6 +549,52 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_env.serverPath("Alpha/alpha.md")));
         QVERIFY(AppConfigService::instance().getSyncedWorkspaces().contains("Alpha"));
         QVERIFY(!m_page->localWorkspaces().contains("Alpha"));
+    }
+
+    // Last: the window it opens takes over the transient messages.
+    void removingLocallyLetsThePanelsGoOfThatWorkspaceOnly()
+    {
+        makeTree(workspace("Work"), { "todo.md" });
+        makeTree(workspace("Workshop"), { "bench.md" });
+        FileManager::instance().fillWorkspaces();
+        Quillbay window;
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        navigatorKey().setPresenter(&m_presenterOwner, [this](const QString &message, bool isError) {
+            m_messages << Message { message, isError };
+        });
+        auto *panel = ServiceLocator::get<WorkspacePanel>();
+        auto *content = ServiceLocator::get<ContentPanel>();
+        QVERIFY(openPage());
+        QSignalSpy finished(m_page.get(), &AccountSettings::workspaceOperationFinished);
+
+        // Another workspace whose path holds the name ("Workshop", and the workspaces folder
+        // itself) stays open.
+        panel->loadWorkSpaceFolders(workspace("Workshop"));
+        content->loadContent(Paths::join(workspace("Workshop"), "bench.md"));
+        QVERIFY(QDir(workspace("Work")).exists());
+        launch(m_page.get(), m_page->_removeLocalWorkspace("Work"));
+        QVERIFY(waitForSignals(finished, 1, 20000));
+        QCOMPARE(messageTexts().last(), QStringLiteral("Local workspace removed: Work"));
+        QVERIFY(!QFileInfo::exists(workspace("Work")));
+        QCOMPARE(panel->loadedFolder(), workspace("Workshop"));
+        QCOMPARE(content->openFile(), Paths::join(workspace("Workshop"), "bench.md"));
+
+        // The open workspace itself: the panels let it go before the folder goes.
+        bool panelsEmptyFirst = false;
+        QObject watcher;
+        connect(panel, &WorkspacePanel::workspaceForgotten, &watcher, [this, content, &panelsEmptyFirst] {
+            panelsEmptyFirst = QFileInfo::exists(workspace("Workshop")) && content->openFile().isEmpty();
+        });
+        launch(m_page.get(), m_page->_removeLocalWorkspace("Workshop"));
+        QVERIFY(waitForSignals(finished, 2, 20000));
+        QCOMPARE(messageTexts().last(), QStringLiteral("Local workspace removed: Workshop"));
+        QVERIFY(panelsEmptyFirst);
+        QVERIFY(!panel->hasWorkspace());
+        QCOMPARE(content->openFile(), QString());
+        QVERIFY(!QFileInfo::exists(workspace("Workshop")));
+        m_page.reset();
     }
 };
 
