@@ -83,11 +83,8 @@ AccountWorkspaceTable::AccountWorkspaceTable(QWidget *parent)
 void AccountWorkspaceTable::applyLook()
 {
     styleWorkspaceTable(m_table);
+    // The rows' glyphs take the theme's colours when the page shows the rows again.
     m_spinner->setColor(ThemePageLook::current().primary);
-    if (!m_spinnerRow->isVisible() && !m_names.isEmpty()) {
-        // The glyphs are drawn in the theme's colours: draw the rows again.
-        showWorkspaces(m_local, m_server, {});
-    }
 }
 
 void AccountWorkspaceTable::showBusy()

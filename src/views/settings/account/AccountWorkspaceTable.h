@@ -60,7 +60,7 @@ public:
     /** The names of the actions the row shows, in order. */
     QStringList shownActions(const QString &name) const;
 
-    /** Takes the current theme's colours. */
+    /** Takes the current theme's colours; rows made afterwards are drawn in them. */
     void applyLook();
 
 Q_SIGNALS:
