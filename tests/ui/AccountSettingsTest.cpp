@@ -16,9 +16,11 @@
 #include "views/settings/account/AccountWorkspaceTable.h"
 #include "views/settings/account/PingCommand.h"
 #include "views/settings/account/WorkspaceSyncPlace.h"
+#include "views/settings/workspaces/WorkspaceAvatar.h"
 #include "views/workspacePanel/WorkspacePanel.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -350,6 +352,34 @@ private Q_SLOTS:
         // Counted as synced: the names found on both sides, and no other.
         QCOMPARE(m_page->syncedWorkspaces().contains(name), status == QLatin1String("Synced"));
         QCOMPARE(AppConfigService::instance().getSyncedWorkspaces().contains(name), status == QLatin1String("Synced"));
+    }
+
+    void theAvatarIsThePictureOrTheInitials()
+    {
+        prepareWorkspaces();
+        makeTree(workspace("my  notes"), { "a.md" });
+        QImage face(40, 20, QImage::Format_RGB32);
+        face.fill(Qt::red);
+        QVERIFY(QDir().mkpath(Paths::join(workspace("Alpha"), ".config")));
+        QVERIFY(face.save(Paths::join(workspace("Alpha"), ".config/face.PNG"), "PNG"));
+        FileManager::instance().fillWorkspaces();
+        QVERIFY(openPage());
+        AccountWorkspaceTable *table = m_page->workspaceTable();
+        const auto avatar = [table](const QString &name) {
+            QWidget *cell
+                = table->table()->cellWidget(int(table->names().indexOf(name)), AccountWorkspaceTable::WorkspaceColumn);
+            return cell ? cell->findChild<WorkspaceAvatar *>() : nullptr;
+        };
+        QVERIFY(avatar("my  notes") && avatar("Alpha") && avatar("Beta"));
+        QCOMPARE(avatar("my  notes")->pictureFile(), QString());
+        QCOMPARE(avatar("my  notes")->shownInitials(), QStringLiteral("mn"));
+        QCOMPARE(avatar("Alpha")->pictureFile(), Paths::join(workspace("Alpha"), ".config/face.PNG"));
+        // On the server only: no folder here, so the initials.
+        QCOMPARE(avatar("Beta")->pictureFile(), QString());
+        QCOMPARE(avatar("Beta")->shownInitials(), QStringLiteral("B"));
+        QDir(workspace("my  notes")).removeRecursively();
+        QFile::remove(Paths::join(workspace("Alpha"), ".config/face.PNG"));
+        FileManager::instance().fillWorkspaces();
     }
 
     void theMenuOffersWhatFitsTheWorkspace_data()
