@@ -118,6 +118,15 @@ private Q_SLOTS:
 
     void init()
     {
+        // Each test starts from its own workspaces, here and on the server.
+        for (const QString name : { "Alpha", "Beta", "Gamma" }) {
+            QDir(workspace(name)).removeRecursively();
+            if (!m_env.repositoryId().isEmpty()) {
+                QDir(m_env.serverPath(name)).removeRecursively();
+            }
+        }
+        FileManager::instance().fillWorkspaces();
+        AppConfigService::instance().setSyncedWorkspaces({});
         m_messages.clear();
         AppConfigService::instance().setAccountSettings(QString(), QString(), QString(), QString(), QString());
     }
@@ -579,6 +588,74 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_env.serverPath("Alpha/alpha.md")));
         QVERIFY(AppConfigService::instance().getSyncedWorkspaces().contains("Alpha"));
         QVERIFY(!m_page->localWorkspaces().contains("Alpha"));
+    }
+
+    void aFailedOperationSaysSoInRedAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("upload") << "upload"
+                                << "Alpha"
+                                << "Failed to upload workspace: Exception: ";
+        QTest::newRow("download") << "download"
+                                  << "Beta"
+                                  << "Failed to download workspace: Exception: ";
+        QTest::newRow("remove from server") << "remove from server"
+                                            << "Gamma"
+                                            << "Failed to remove server workspace: Exception: ";
+        QTest::newRow("force sync") << "force sync"
+                                    << "Gamma"
+                                    << "Force sync failed: Exception: ";
+        QTest::newRow("remove a folder that is not here") << "remove from local"
+                                                          << "Beta"
+                                                          << "Workspace directory not found: Beta";
+        QTest::newRow("open a folder that is not here")
+            << "open"
+            << "Beta"
+            << "Error opening workspace: Exception: Workspace directory not found: Beta";
+    }
+    void aFailedOperationSaysSoInRedAndChangesNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        prepareWorkspaces();
+        AppConfigService::instance().setSyncedWorkspaces({ "Gamma" });
+        QVERIFY(openPage());
+        const QStringList local = m_page->localWorkspaces();
+        const QStringList server = m_page->serverWorkspaces();
+        // From here on the server answers every request with a failure.
+        FixedAnswerServer broken(FixedAnswerServer::httpAnswer(500, "Internal Server Error", "down"));
+        AppConfig config = AppConfigService::instance().getConfig();
+        config.serverUrl = broken.baseUrl();
+        AppConfigService::instance().saveConfig(config);
+        QSignalSpy finished(m_page.get(), &AccountSettings::workspaceOperationFinished);
+        if (operation == QLatin1String("upload")) {
+            launch(m_page.get(), m_page->_uploadWorkspace(name));
+        } else if (operation == QLatin1String("download")) {
+            launch(m_page.get(), m_page->_downloadWorkspace(name));
+        } else if (operation == QLatin1String("remove from server")) {
+            launch(m_page.get(), m_page->_removeServerWorkspace(name));
+        } else if (operation == QLatin1String("force sync")) {
+            launch(m_page.get(), m_page->_forceSyncWorkspace(name));
+        } else if (operation == QLatin1String("remove from local")) {
+            launch(m_page.get(), m_page->_removeLocalWorkspace(name));
+        } else {
+            m_page->_openWorkspace(name);
+        }
+        if (operation != QLatin1String("open")) {
+            QVERIFY(waitForSignals(finished, 1, 30000));
+        }
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().text.startsWith(message), qPrintable(m_messages.first().text));
+        QVERIFY(m_messages.first().isError);
+        QVERIFY(!m_page->isBusy());
+        QCOMPARE(m_page->localWorkspaces(), local);
+        QCOMPARE(m_page->serverWorkspaces(), server);
+        QCOMPARE(AppConfigService::instance().getSyncedWorkspaces(), QStringList { "Gamma" });
+        // Nothing of the server's copy arrived (the download may leave its empty folder).
+        QCOMPARE(QFileInfo::exists(workspace("Beta")) ? filesBelow(workspace("Beta")) : QStringList(), QStringList());
     }
 
     // Last: the window it opens takes over the transient messages.
