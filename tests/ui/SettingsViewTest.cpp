@@ -1,5 +1,4 @@
 #include "views/settings/SettingsView.h"
-#include "views/settings/account/AccountSettings.h"
 #include "app/Quillbay.h"
 #include "common/TestSupport.h"
 #include "common/WidgetTestSupport.h"
@@ -12,6 +11,7 @@
 #include "views/settings/SettingsResizeHandle.h"
 #include "views/settings/SettingsSectionList.h"
 #include "views/settings/SettingsTabBar.h"
+#include "views/settings/account/AccountSettings.h"
 #include "views/settings/theme/ColorRow.h"
 #include "views/settings/theme/ThemeEditor.h"
 #include "views/settings/theme/ThemeListRow.h"

@@ -255,8 +255,8 @@ QCoro::Task<QStringList> FileSyncService::fetchServerWorkspaces()
 QCoro::Task<QStringList> FileSyncService::listServerWorkspaces()
 {
     const HttpBody none;
-    const HttpReply reply
-        = co_await _buildHttpRequest("GET", QStringLiteral("/workspaces"), QStringLiteral("fetch server workspaces"), none);
+    const HttpReply reply = co_await _buildHttpRequest(
+        "GET", QStringLiteral("/workspaces"), QStringLiteral("fetch server workspaces"), none);
     const JsonValue list = parseJson(reply.text().toUtf8());
     if (!list.is_array()) {
         throw Exception(ErrorKind::ServerAnswer,
