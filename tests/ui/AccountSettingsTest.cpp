@@ -256,6 +256,22 @@ private Q_SLOTS:
         QCOMPARE(config.repoId, m_env.repositoryId());
     }
 
+    void aLoginThatEndsAfterThePageClosedStillStoresTheAccount()
+    {
+        QVERIFY(openPage());
+        fill(m_env.serverUrl(), m_env.email(), m_env.password());
+        QSignalSpy loggedIn(&AuthService::instance(), &AuthService::loggedIn);
+        QTest::mouseClick(m_page->loginButton(), Qt::LeftButton);
+        QVERIFY(m_page->isLoggingIn());
+        m_page.reset();
+        QVERIFY(waitForSignals(loggedIn, 1, 20000));
+        QTRY_VERIFY(!AppConfigService::instance().getConfig().repoId.isEmpty());
+        QCOMPARE(AppConfigService::instance().getConfig().token, AuthService::instance().token().value_or(QString()));
+        // Nothing is said on behalf of a page that is gone.
+        QTest::qWait(100);
+        QCOMPARE(messageTexts(), QStringList());
+    }
+
     void logoutForgetsThePasswordAndHidesTheWorkspaces()
     {
         QVERIFY(m_env.login());
