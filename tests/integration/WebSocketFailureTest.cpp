@@ -19,19 +19,40 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(setUpChannel()); }
     void init() { resetChannel(); }
 
-    void aFileThatShrinksWhileSentFailsAndLeavesTheChannelClean()
+    void aFileThatChangesSizeWhileSent_data()
     {
-        const QString file = writeLocal(QStringLiteral("shrinks.bin"), patterned(150000));
+        QTest::addColumn<qint64>("newSize");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("shrinks") << qint64(70000)
+                                 << QStringLiteral("Cannot read %1: it ended after 70000 of 150000 bytes");
+        QTest::newRow("grows") << qint64(400000) << QString();
+    }
+    void aFileThatChangesSizeWhileSent()
+    {
+        QFETCH(qint64, newSize);
+        QFETCH(QString, failure);
+        const QString name = QStringLiteral("changes-%1.bin").arg(newSize);
+        const QString serverPath = QStringLiteral("W/") + name;
+        const QString file = writeLocal(name, patterned(150000));
         m_layer.onProgress = [&](const OverlayEvent &event) {
-            if (event.transferId == QLatin1String("upload_W/shrinks.bin") && event.bytes > 0) {
+            if (event.transferId == QLatin1String("upload_") + serverPath && event.bytes > 0) {
                 m_layer.onProgress = nullptr;
-                QFile::resize(file, 70000);
+                QFile changed(file);
+                QVERIFY(changed.open(QIODevice::ReadWrite));
+                QVERIFY(changed.resize(newSize));
             }
         };
-        QVERIFY(!upload(file, QStringLiteral("W/shrinks.bin")));
-        QCOMPARE(m_env.lastFailure(), QStringLiteral("Cannot read %1: it ended after 70000 of 150000 bytes").arg(file));
-        QVERIFY(!QFileInfo::exists(m_env.serverPath(QStringLiteral("W/shrinks.bin"))));
-        // The server let the unfinished upload go: the next start is not taken for a second
+        const auto result = upload(file, serverPath);
+        if (failure.isEmpty()) {
+            // What was announced is sent: the server gets a whole file of that length.
+            QVERIFY2(result, qPrintable(m_env.lastFailure()));
+            QCOMPARE(QFileInfo(m_env.serverPath(serverPath)).size(), 150000);
+        } else {
+            QVERIFY(!result);
+            QCOMPARE(m_env.lastFailure(), failure.arg(file));
+            QVERIFY(!QFileInfo::exists(m_env.serverPath(serverPath)));
+        }
+        // The server let an unfinished upload go: the next start is not taken for a second
         // upload during the first one (which would cancel it).
         const QString next = writeLocal(QStringLiteral("next.bin"), "next");
         QVERIFY2(upload(next, QStringLiteral("W/next.bin")), qPrintable(m_env.lastFailure()));

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <zip.h>
+#include <zlib.h>
 
 using namespace quillbay;
 using namespace quillbay::test;
@@ -58,6 +60,26 @@ QStringList pathsOf(const QList<LargeFileRecord> &records)
         paths << record.path;
     }
     return paths;
+}
+
+/** A listing in the server's form (base64 of gzip), for a server that answers what it likes. */
+QByteArray serverForm(const QByteArray &json)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        qFatal("deflateInit2 failed");
+    }
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(json.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(json.constData()));
+    stream.avail_in = static_cast<uInt>(json.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        qFatal("deflate failed");
+    }
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return out.toBase64();
 }
 
 /** The tree without the workspace's own ".config" folder (hash file, sync record). */
@@ -156,6 +178,26 @@ private Q_SLOTS:
         QVERIFY(console.lines().contains(QStringLiteral("Large files to upload separately: %1").arg(large.size())));
     }
 
+    void aNameTheServerCouldNotTakeIsLeftOutOfTheZip()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a backslash separates folders here");
+#endif
+        // A backslash is an ordinary character in a name here, and a separator elsewhere.
+        const QString folder = m_env.makeSyncedWorkspace(QStringLiteral("OddNames"));
+        writeTestFile(folder + QStringLiteral("/odd\\name.md"), "odd");
+        writeTestFile(folder + QStringLiteral("/plain.md"), "plain");
+        ConsoleCapture console;
+        const auto zip = m_env.await(client()._createWorkspaceZipWithSizeLimit(folder, QStringLiteral("OddNames")));
+        QVERIFY2(zip, qPrintable(m_env.lastFailure()));
+        const QStringList entries = zipEntryNames(zip->zipFile);
+        WorkspaceZips::remove(*zip);
+        QCOMPARE(entries, QStringList { "plain.md" });
+        QCOMPARE(pathsOf(zip->largeFiles), QStringList());
+        QVERIFY(console.lines().contains(QStringLiteral(
+            "Left out of the zip: odd\\name.md: Exception: Refused a path that leaves the workspace: odd\\name.md")));
+    }
+
     void aWorkspaceGoesUpAsAZipWithItsLargeFilesApart()
     {
         const QString folder = m_env.makeSyncedWorkspace(QStringLiteral("Split"));
@@ -183,6 +225,15 @@ private Q_SLOTS:
         QVERIFY(!m_layer.has(QStringLiteral("add"), QStringLiteral("upload_Split/a.bin")));
         QVERIFY(!m_layer.has(QStringLiteral("add"), QStringLiteral("upload_Split/c.bin")));
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/.config/.workspace")));
+    }
+
+    void aWorkspaceOfOnlyLargeFilesSendsAnEmptyZipFirst()
+    {
+        const QString folder = m_env.makeSyncedWorkspace(QStringLiteral("OnlyLarge"));
+        writeTestFile(folder + QStringLiteral("/huge.bin"), patterned(9961473, 4));
+        QVERIFY2(m_env.await(client().uploadWorkspaceAsZip(QStringLiteral("OnlyLarge")), 120000),
+            qPrintable(m_env.lastFailure()));
+        QVERIFY(readTestFile(m_env.serverPath(QStringLiteral("OnlyLarge/huge.bin"))) == patterned(9961473, 4));
     }
 
     void aWorkspaceComesBackWholeOnAnEmptyMachine()
@@ -219,6 +270,40 @@ private Q_SLOTS:
                     entry.value("modified").toString());
             }
         }
+    }
+
+    void aDownloadKeepsLocalBytesThatMayDifferAsAConflictCopy()
+    {
+        const QString name = QStringLiteral("Edited");
+        const QString listed = QStringLiteral("2024-05-01T09:30:12.345");
+        const Session session = m_env.session();
+        QCOMPARE(m_env.server().upload(session, name + QStringLiteral("/a.md"), "server a", listed).status, 200);
+        QCOMPARE(m_env.server().upload(session, name + QStringLiteral("/b.md"), "same", listed).status, 200);
+        QCOMPARE(m_env.server().upload(session, name + QStringLiteral("/c.md"), "server c", listed).status, 200);
+        const QString folder = m_env.makeSyncedWorkspace(name);
+        writeTestFile(folder + QStringLiteral("/a.md"), "edited here");
+        writeTestFile(folder + QStringLiteral("/b.md"), "same");
+        // The time the server lists: these bytes are the server's as far as anyone can tell.
+        writeTestFile(folder + QStringLiteral("/c.md"), "older c");
+        QFile c(folder + QStringLiteral("/c.md"));
+        QVERIFY(c.open(QIODevice::ReadWrite));
+        QVERIFY(c.setFileTime(*TimeFormat::parseIso(listed), QFileDevice::FileModificationTime));
+        c.close();
+
+        QVERIFY2(m_env.await(client().downloadWorkspace(name)), qPrintable(m_env.lastFailure()));
+        QStringList files = filesBelow(folder).filter(QRegularExpression(QStringLiteral("^[^.]")));
+        QCOMPARE(files.size(), 4);
+        QCOMPARE(readTestFile(folder + QStringLiteral("/a.md")), QByteArray("server a"));
+        QCOMPARE(readTestFile(folder + QStringLiteral("/b.md")), QByteArray("same"));
+        QCOMPARE(readTestFile(folder + QStringLiteral("/c.md")), QByteArray("server c"));
+        files.removeAll(QStringLiteral("a.md"));
+        files.removeAll(QStringLiteral("b.md"));
+        files.removeAll(QStringLiteral("c.md"));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^a \(conflict \d{4}-\d\d-\d\d \d{6}\)\.md$)"))
+                     .match(files.value(0))
+                     .hasMatch(),
+            qPrintable(files.value(0)));
+        QCOMPARE(readTestFile(folder + QLatin1Char('/') + files.value(0)), QByteArray("edited here"));
     }
 
     void downloadsChooseTheChannelByTheServersSize_data()
@@ -339,6 +424,43 @@ private Q_SLOTS:
         }
         QCOMPARE(treeBelow(m_env.workspacesFolder() + QStringLiteral("/.config")), configBefore);
         QVERIFY(!QFileInfo::exists(QFileInfo(m_env.workspacesFolder()).path() + QStringLiteral("/Outside")));
+    }
+
+    void aDownloadedWorkspaceNeverWritesOutsideItsFolder()
+    {
+        // A server that lists paths the real one never would.
+        const QString name = QStringLiteral("Hostile");
+        const QString folder = m_env.workspacesFolder() + QLatin1Char('/') + name;
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(elsewhere.path(), folder + QStringLiteral("/linked")));
+        const QByteArray listing = R"([{"path":"../escaped.md","type":"file","modified":"2024-05-01T09:30:12.345"},)"
+                                   R"({"path":"/absolute.md","type":"file","modified":"2024-05-01T09:30:12.345"},)"
+                                   R"({"path":"linked/through.md","type":"file","modified":"2024-05-01T09:30:12.345"},)"
+                                   R"({"path":"../outside","type":"directory","modified":"2024-05-01T09:30:12.345"},)"
+                                   R"({"path":"kept.md","type":"file","modified":"2024-05-01T09:30:12.345"}])";
+        const QByteArray answer = serverForm(listing);
+        FixedAnswerServer fixed(FixedAnswerServer::httpAnswer(200, "OK", answer));
+        pointAt(fixed.baseUrl());
+        ConsoleCapture console;
+        const bool downloaded = m_env.await(client().downloadWorkspace(name));
+        restoreServer();
+        QVERIFY2(downloaded, qPrintable(m_env.lastFailure()));
+        for (const QString &path : QStringList { "../escaped.md", "/absolute.md", "linked/through.md", "../outside" }) {
+            QVERIFY2(console.lines().contains(QStringLiteral("Error in downloading %1: Exception: Refused a path that "
+                                                             "leaves the workspace: %2")
+                                                  .arg(path,
+                                                      path == QLatin1String("linked/through.md")
+                                                          ? folder + QStringLiteral("/linked/through.md")
+                                                          : path)),
+                qPrintable(path));
+        }
+        QCOMPARE(filesBelow(elsewhere.path()), QStringList());
+        QVERIFY(!QFileInfo::exists(m_env.workspacesFolder() + QStringLiteral("/escaped.md")));
+        QVERIFY(!QFileInfo::exists(m_env.workspacesFolder() + QStringLiteral("/outside")));
+        // Only the entry inside was asked for, and it is written.
+        QCOMPARE(fixed.requests().size(), 2);
+        QCOMPARE(readTestFile(folder + QStringLiteral("/kept.md")), answer);
     }
 
     // Last: the server still sends the abandoned download after the channel gave up on it.

@@ -207,6 +207,10 @@ private:
     /** Checks the file, builds the form (with the file's "modified") and sends it. */
     QCoro::Task<void> _uploadRequest(QString localPath, QString workspaceName, QString serverPath);
 
+    /** One file of `downloadWorkspace`, to its confined `localPath`; local bytes that may
+     *  differ from the server's are kept as a conflict copy beside it. Throws on failure. */
+    QCoro::Task<void> _downloadWorkspaceFile(QString workspaceName, QString localPath, ListingEntry entry);
+
     QNetworkAccessManager *network();
 
     // The steps of a difference synchronisation (FileSyncDifferences.cpp, FileSyncTransfers.cpp)

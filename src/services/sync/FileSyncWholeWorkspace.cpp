@@ -10,7 +10,9 @@
 #include "services/FileManager.h"
 #include "services/sync/SyncHttpClient.h"
 #include "services/sync/TransferSize.h"
+#include "utils/TimeFormat.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -57,7 +59,85 @@ QHttpMultiPart *zipForm(const QString &zipFile, const QString &workspaceName)
     return form.release();
 }
 
+/**
+ * "{base} (conflict {yyyy-MM-dd HHmmss}){extension}", split at the last dot of the name (a name
+ * without one, or whose only dot starts it, takes no extension); `time` is local time.
+ */
+QString conflictCopyName(const QString &fileName, const QDateTime &time)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? fileName.left(dot) : fileName;
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+    return QStringLiteral("%1 (conflict %2)%3")
+        .arg(base, time.toString(QStringLiteral("yyyy-MM-dd HHmmss")), extension);
+}
+
+// Blocking: compares two files block by block.
+bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a;
+    QFile b;
+    openRegularFileForReading(a, first);
+    openRegularFileForReading(b, second);
+    if (a.size() != b.size()) {
+        return false;
+    }
+    constexpr qint64 block = 1 << 20;
+    while (!a.atEnd()) {
+        if (a.read(block) != b.read(block)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+QCoro::Task<void> FileSyncService::_downloadWorkspaceFile(QString workspaceName, QString localPath, ListingEntry entry)
+{
+    const QString shown = _normalizePathFromServer(entry.path);
+    // The server's copy takes the file's name, but local bytes that may differ from it (another
+    // time than the server lists) are first kept beside it: a download never destroys changes
+    // that were not synchronised yet. The copy goes again when the bytes prove equal.
+    QString keptAs;
+    if (isRegularFile(localPath) && TimeFormat::listingTime(QFileInfo(localPath).lastModified()) != entry.modified) {
+        keptAs = Paths::join(
+            Paths::parentOf(localPath), conflictCopyName(Paths::lastSegment(localPath), QDateTime::currentDateTime()));
+        if (pathTaken(keptAs) || !QFile::rename(localPath, keptAs)) {
+            throw Exception(ErrorKind::FileSystem,
+                QStringLiteral("Cannot keep the local copy as %1, so it stays as it is").arg(keptAs));
+        }
+    }
+    std::exception_ptr failure;
+    try {
+        const qint64 size = entry.size.value_or(0);
+        if (TransferSize::goesOverWebSocket(size)) {
+            Console::log(QStringLiteral("File %1 is %2 MB, using WebSocket for download")
+                             .arg(shown, TransferSize::mebibytes(size)));
+            co_await _downloadFileWithWebSocket(workspaceName, shown, localPath, entry.modified);
+        } else {
+            Console::log(QStringLiteral("Downloading file via HTTP: %1").arg(shown));
+            co_await downloadFile(entry.path, workspaceName, entry.modified);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!keptAs.isEmpty() && !pathTaken(localPath)) {
+            QFile::rename(keptAs, localPath);
+        }
+        std::rethrow_exception(failure);
+    }
+    if (!keptAs.isEmpty()) {
+        const auto compare = [keptAs, localPath] { return sameBytes(keptAs, localPath); };
+        if (co_await runInBackground(compare)) {
+            QFile::remove(keptAs);
+        } else {
+            Console::log(QStringLiteral("Kept the local changes of %1 as %2; the server's copy takes its name")
+                             .arg(shown, Paths::lastSegment(keptAs)));
+        }
+    }
+}
 
 QCoro::Task<void> FileSyncService::downloadWorkspace(QString workspaceName)
 {
@@ -100,15 +180,7 @@ QCoro::Task<void> FileSyncService::downloadWorkspace(QString workspaceName)
                         workspaceName, ConfirmedChange { ConfirmedChange::Kind::FolderCreated, entry.path, {}, {} });
                     continue;
                 }
-                const qint64 size = entry.size.value_or(0);
-                if (TransferSize::goesOverWebSocket(size)) {
-                    Console::log(QStringLiteral("File %1 is %2 MB, using WebSocket for download")
-                                     .arg(shown, TransferSize::mebibytes(size)));
-                    co_await _downloadFileWithWebSocket(workspaceName, shown, localPath, entry.modified);
-                } else {
-                    Console::log(QStringLiteral("Downloading file via HTTP: %1").arg(shown));
-                    co_await downloadFile(entry.path, workspaceName, entry.modified);
-                }
+                co_await _downloadWorkspaceFile(workspaceName, localPath, entry);
             } catch (const std::exception &error) {
                 _handleError(QStringLiteral("downloading %1").arg(shown), error);
             }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -134,7 +135,9 @@ QCoro::Task<WebSocketTransferResult> WebSocketFileService::sendFile(QString loca
         // Stops early when the request already failed (a cancel, an error, a lost connection):
         // the rest of the file would land in nothing, or in the next connection's first transfer.
         while (!pending->isSettled() && sent < length) {
-            block = file.read(ChunkBytes);
+            // Never past the announced length, even when the file grew meanwhile: the server
+            // refuses an upload that sends more than it announced.
+            block = file.read(std::min(ChunkBytes, length - sent));
             if (block.isEmpty()) {
                 throw Exception(ErrorKind::FileSystem,
                     QStringLiteral("Cannot read %1: it ended after %2 of %3 bytes")

@@ -63,6 +63,39 @@ QByteArray emptyArchive()
     return bytes;
 }
 
+/** Adds the bytes (which must live until the archive is written) under the entry name. */
+void addToArchive(zip_t *archive, const QByteArray &bytes, const QString &entryName, const QString &localPath)
+{
+    zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    const QByteArray name = entryName.toUtf8();
+    const zip_int64_t index = source ? zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        const QString reason = archiveError(archive);
+        if (source) {
+            zip_source_free(source);
+        }
+        throw Exception(ErrorKind::Internal, QStringLiteral("Cannot add %1 to the zip: %2").arg(entryName, reason));
+    }
+    const QDateTime modified = QFileInfo(localPath).lastModified();
+    zip_file_set_mtime(archive, zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
+}
+
+/** Writes the archive to its file (libzip writes a file of its own and renames it into place). */
+void writeArchive(ArchiveHandle archive, bool empty, const QString &zipFile)
+{
+    if (empty) {
+        archive.reset();
+        writeFileAtomically(zipFile, emptyArchive());
+    } else if (zip_close(archive.get()) != 0) {
+        throw Exception(ErrorKind::FileSystem, FailedToCreate);
+    } else {
+        (void)archive.release();
+    }
+    if (QFileInfo(zipFile).size() <= 0) {
+        throw Exception(ErrorKind::FileSystem, FailedToCreate);
+    }
+}
+
 } // namespace
 
 Built build(const QString &workspaceFolder, const QString &workspaceName, const WorkspaceListing &sizedListing)
@@ -102,51 +135,29 @@ Built build(const QString &workspaceFolder, const QString &workspaceName, const 
             leaveOut(size);
             continue;
         }
+        // The entry names are the listing's relative paths, and only those that stay inside the
+        // workspace wherever the archive is unpacked; the server would refuse the whole ZIP.
         try {
-            // The entry names are the listing's relative paths, and only those that stay inside
-            // the workspace wherever the archive is unpacked.
             FileSyncService::_requireConfinedPath(entry.path);
-            const QByteArray &bytes = contents.emplace_back(readAtMost(localPath, MaxZipBytes - included));
-            if (included + bytes.size() > MaxZipBytes) {
-                // It grew since it was listed.
-                contents.pop_back();
-                leaveOut(QFileInfo(localPath).size());
-                continue;
-            }
-            zip_source_t *source = zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
-            const QByteArray name = entry.path.toUtf8();
-            const zip_int64_t index
-                = source ? zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-            if (index < 0) {
-                const QString reason = archiveError(archive.get());
-                if (source) {
-                    zip_source_free(source);
-                }
-                throw Exception(
-                    ErrorKind::Internal, QStringLiteral("Cannot add %1 to the zip: %2").arg(entry.path, reason));
-            }
-            const QDateTime modified = QFileInfo(localPath).lastModified();
-            zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
-            included += bytes.size();
-            built.zip.zipped.append(entry);
-            built.logLines << QStringLiteral("Added file to zip: %1 (%2 MB)")
-                                  .arg(entry.path, TransferSize::mebibytes(bytes.size()));
         } catch (const std::exception &error) {
             built.logLines << QStringLiteral("Left out of the zip: %1: %2").arg(entry.path, errorText(error));
+            continue;
         }
+        const QByteArray &bytes = contents.emplace_back(readAtMost(localPath, MaxZipBytes - included));
+        if (included + bytes.size() > MaxZipBytes) {
+            // It grew since it was listed.
+            contents.pop_back();
+            leaveOut(QFileInfo(localPath).size());
+            continue;
+        }
+        addToArchive(archive.get(), bytes, entry.path, localPath);
+        included += bytes.size();
+        built.zip.zipped.append(entry);
+        built.logLines
+            << QStringLiteral("Added file to zip: %1 (%2 MB)").arg(entry.path, TransferSize::mebibytes(bytes.size()));
     }
 
-    if (built.zip.zipped.isEmpty()) {
-        archive.reset();
-        writeFileAtomically(built.zip.zipFile, emptyArchive());
-    } else if (zip_close(archive.get()) != 0) {
-        throw Exception(ErrorKind::FileSystem, FailedToCreate);
-    } else {
-        (void)archive.release();
-    }
-    if (QFileInfo(built.zip.zipFile).size() <= 0) {
-        throw Exception(ErrorKind::FileSystem, FailedToCreate);
-    }
+    writeArchive(std::move(archive), built.zip.zipped.isEmpty(), built.zip.zipFile);
     folder.setAutoRemove(false);
     built.zip.folder = folder.path();
     return built;
