@@ -11,6 +11,7 @@
 #include "views/settings/SettingsResizeHandle.h"
 #include "views/settings/SettingsSectionList.h"
 #include "views/settings/SettingsTabBar.h"
+#include "views/settings/account/AccountSettings.h"
 #include "views/settings/theme/ColorRow.h"
 #include "views/settings/theme/ThemeEditor.h"
 #include "views/settings/theme/ThemeListRow.h"
@@ -168,7 +169,6 @@ private Q_SLOTS:
                                        << QStringList { "Notification Settings", "Notification settings ..." };
         QTest::newRow("Security") << 5 << "Security" << QStringList { "Security Settings", "Security settings ..." };
         QTest::newRow("first separator") << 6 << line << QStringList {};
-        QTest::newRow("Sync") << 8 << "Sync" << QStringList { "(not built yet)" };
         QTest::newRow("Devices") << 9 << "Devices" << QStringList { "Device Settings", "Device settings ..." };
         QTest::newRow("second separator") << 10 << line << QStringList {};
         QTest::newRow("Release Notes") << 11 << "Release Notes" << QStringList { "Release Notes", "Release notes ..." };
@@ -201,6 +201,18 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(page->isVisible());
         QVERIFY(page->availableThemes().contains(QStringLiteral("Light")));
+    }
+
+    void syncShowsTheAccountPage()
+    {
+        SettingsView *view = openFromTheGear();
+        QVERIFY(view);
+        QCOMPARE(view->sectionList()->item(8)->text(), QStringLiteral("Sync"));
+        pressRow(view, 8);
+        auto *page = qobject_cast<AccountSettings *>(view->currentPage());
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QCOMPARE(labelTexts(page).value(0), QStringLiteral("Sync Settings"));
     }
 
     void leavingTheThemeEditorUndoesUnsavedColours_data()

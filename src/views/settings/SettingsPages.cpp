@@ -1,6 +1,7 @@
 #include "views/settings/SettingsPages.h"
 
 #include "views/settings/PlaceholderPage.h"
+#include "views/settings/account/AccountSettings.h"
 #include "views/settings/theme/ThemeSettingsPage.h"
 #include "views/settings/workspaces/WorkspacesSettings.h"
 
@@ -20,11 +21,6 @@ QWidget *emptyPage(QWidget *parent)
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("EmptyPage"));
     return page;
-}
-
-QWidget *notBuilt(QWidget *parent)
-{
-    return new NotBuiltPage(parent);
 }
 
 /** Nine box-drawing lines: the title of the two separator rows. */
@@ -52,7 +48,7 @@ const QList<SettingsSection> &settingsSections()
             placeholder(QStringLiteral("Security Settings"), { QStringLiteral("Security settings ...") }) },
         { separatorTitle(), emptyPage },
         { QStringLiteral("Workspaces"), [](QWidget *parent) -> QWidget * { return new WorkspacesSettings(parent); } },
-        { QStringLiteral("Sync"), notBuilt },
+        { QStringLiteral("Sync"), [](QWidget *parent) -> QWidget * { return new AccountSettings(parent); } },
         { QStringLiteral("Devices"),
             placeholder(QStringLiteral("Device Settings"), { QStringLiteral("Device settings ...") }) },
         { separatorTitle(), emptyPage },

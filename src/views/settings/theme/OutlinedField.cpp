@@ -47,6 +47,13 @@ void OutlinedField::setColors(const QColor &outline, const QColor &focus, const 
     update();
 }
 
+void OutlinedField::watchFocusOf(QWidget *inner)
+{
+    m_focusWidget = inner;
+    inner->installEventFilter(this);
+    setFocusProxy(inner);
+}
+
 void OutlinedField::setTrailingGlyph(const QString &glyph)
 {
     m_trailingGlyph = glyph;
@@ -61,7 +68,7 @@ void OutlinedField::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font);
     const qreal top = metrics.height() / 2.0;
     const QRectF frame = QRectF(rect()).adjusted(0.5, top, -0.5, -0.5);
-    const bool focused = m_input->hasFocus();
+    const bool focused = m_input->hasFocus() || (m_focusWidget && m_focusWidget->hasFocus());
 
     const int gapWidth = m_label.isEmpty() ? 0 : metrics.horizontalAdvance(m_label) + 8;
     painter.save();
@@ -93,7 +100,8 @@ void OutlinedField::paintEvent(QPaintEvent *)
 
 bool OutlinedField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    const bool watchedInput = watched == m_input || watched == m_focusWidget;
+    if (watchedInput && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         update();
     }
     return QWidget::eventFilter(watched, event);

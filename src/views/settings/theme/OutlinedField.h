@@ -19,6 +19,8 @@ public:
     QString label() const { return m_label; }
     QWidget *input() const { return m_input; }
     void setColors(const QColor &outline, const QColor &focus, const QColor &labelColor);
+    /** Draws the focused border also while `inner`, a widget inside the input, has the keyboard. */
+    void watchFocusOf(QWidget *inner);
     /** A glyph drawn at the right end, under the input (a drop-down's arrow). */
     void setTrailingGlyph(const QString &glyph);
 
@@ -30,6 +32,7 @@ private:
     QString m_label;
     QString m_trailingGlyph;
     QWidget *m_input = nullptr;
+    QWidget *m_focusWidget = nullptr;
     QColor m_outline = QColor(128, 128, 128);
     QColor m_focus = QColor(128, 128, 128);
     QColor m_labelColor = QColor(128, 128, 128);
