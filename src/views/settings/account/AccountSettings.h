@@ -56,6 +56,9 @@ public:
     // The workspace lists and what is done with a workspace
 
     QCoro::Task<void> _loadAvailableWorkspaces();
+    /** Runs one workspace operation with the page busy: the failure's text (empty on success),
+     *  or none when the page went away meanwhile. */
+    QCoro::Task<std::optional<QString>> _busyWhile(QCoro::Task<void> work);
     QCoro::Task<void> _downloadWorkspace(QString name);
     QCoro::Task<void> _uploadWorkspace(QString name);
     QCoro::Task<void> _syncWorkspace(QString name);

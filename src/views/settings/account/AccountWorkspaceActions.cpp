@@ -142,28 +142,51 @@ QCoro::Task<void> AccountSettings::_loadAvailableWorkspaces()
     Q_EMIT workspacesLoaded();
 }
 
-QCoro::Task<void> AccountSettings::_downloadWorkspace(QString name)
+namespace {
+
+QCoro::Task<void> downloadAndMarkSynced(QString name)
+{
+    co_await FileSyncService::instance().downloadWorkspace(name);
+    AppConfigService::instance().addSyncedWorkspace(name);
+}
+
+QCoro::Task<void> synchronize(QString name)
+{
+    co_await FileSyncService::instance().compareWorkspaceHashes(name);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> AccountSettings::_busyWhile(QCoro::Task<void> work)
 {
     setBusy(true);
     const QPointer<AccountSettings> alive(this);
     QString failure;
     try {
-        co_await FileSyncService::instance().downloadWorkspace(name);
-        AppConfigService::instance().addSyncedWorkspace(name);
+        co_await std::move(work);
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
     if (!alive) {
+        co_return std::nullopt;
+    }
+    co_return failure;
+}
+
+QCoro::Task<void> AccountSettings::_downloadWorkspace(QString name)
+{
+    const std::optional<QString> failure = co_await _busyWhile(downloadAndMarkSynced(name));
+    if (!failure) {
         co_return;
     }
-    if (failure.isEmpty()) {
+    if (failure->isEmpty()) {
         addSorted(m_local, name);
         if (!m_synced.contains(name)) {
             m_synced << name;
         }
         showResult(QStringLiteral("Workspace downloaded successfully: %1").arg(name), false);
     } else {
-        showResult(QStringLiteral("Failed to download workspace: %1").arg(failure), true);
+        showResult(QStringLiteral("Failed to download workspace: %1").arg(*failure), true);
     }
     setBusy(false);
     Q_EMIT workspaceOperationFinished(name);
@@ -171,22 +194,15 @@ QCoro::Task<void> AccountSettings::_downloadWorkspace(QString name)
 
 QCoro::Task<void> AccountSettings::_uploadWorkspace(QString name)
 {
-    setBusy(true);
-    const QPointer<AccountSettings> alive(this);
-    QString failure;
-    try {
-        co_await FileSyncService::instance().uploadWorkspaceAsZip(name);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
-    if (!alive) {
+    const std::optional<QString> failure = co_await _busyWhile(FileSyncService::instance().uploadWorkspaceAsZip(name));
+    if (!failure) {
         co_return;
     }
-    if (failure.isEmpty()) {
+    if (failure->isEmpty()) {
         addSorted(m_server, name);
         showResult(QStringLiteral("Workspace uploaded successfully: %1").arg(name), false);
     } else {
-        showResult(QStringLiteral("Failed to upload workspace: %1").arg(failure), true);
+        showResult(QStringLiteral("Failed to upload workspace: %1").arg(*failure), true);
     }
     setBusy(false);
     Q_EMIT workspaceOperationFinished(name);
@@ -194,22 +210,15 @@ QCoro::Task<void> AccountSettings::_uploadWorkspace(QString name)
 
 QCoro::Task<void> AccountSettings::_forceSyncWorkspace(QString name)
 {
-    setBusy(true);
-    const QPointer<AccountSettings> alive(this);
-    QString failure;
-    try {
-        co_await FileSyncService::instance().uploadWorkspaceAsZip(name);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
-    if (!alive) {
+    const std::optional<QString> failure = co_await _busyWhile(FileSyncService::instance().uploadWorkspaceAsZip(name));
+    if (!failure) {
         co_return;
     }
-    if (failure.isEmpty()) {
+    if (failure->isEmpty()) {
         co_await whileAlive(this, _loadAvailableWorkspaces());
         showResult(QStringLiteral("Force sync completed: %1").arg(name), false);
     } else {
-        showResult(QStringLiteral("Force sync failed: %1").arg(failure), true);
+        showResult(QStringLiteral("Force sync failed: %1").arg(*failure), true);
     }
     setBusy(false);
     Q_EMIT workspaceOperationFinished(name);
@@ -217,22 +226,15 @@ QCoro::Task<void> AccountSettings::_forceSyncWorkspace(QString name)
 
 QCoro::Task<void> AccountSettings::_syncWorkspace(QString name)
 {
-    setBusy(true);
-    const QPointer<AccountSettings> alive(this);
-    QString failure;
-    try {
-        co_await FileSyncService::instance().compareWorkspaceHashes(name);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
-    if (!alive) {
+    const std::optional<QString> failure = co_await _busyWhile(synchronize(name));
+    if (!failure) {
         co_return;
     }
-    if (failure.isEmpty()) {
+    if (failure->isEmpty()) {
         co_await whileAlive(this, _loadAvailableWorkspaces());
         showResult(QStringLiteral("Workspace synced successfully: %1").arg(name), false);
     } else {
-        showResult(QStringLiteral("Failed to sync workspace: %1").arg(failure), true);
+        showResult(QStringLiteral("Failed to sync workspace: %1").arg(*failure), true);
     }
     setBusy(false);
     Q_EMIT workspaceOperationFinished(name);
