@@ -5,6 +5,8 @@
 #include "platform/NavigatorKey.h"
 #include "platform/Paths.h"
 
+#include <zlib.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -262,6 +264,25 @@ bool waitForSignals(QSignalSpy &spy, int count, int timeout)
         spy.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
     }
     return spy.count() >= count;
+}
+
+QByteArray gzipThenBase64(const QByteArray &bytes)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        qFatal("deflateInit2 failed");
+    }
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        qFatal("deflate failed");
+    }
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return out.toBase64();
 }
 
 } // namespace quillbay::test

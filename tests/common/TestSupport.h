@@ -85,6 +85,8 @@ private:
 /** Writes a file with every missing parent folder; fails the running test on error. */
 void writeTestFile(const QString &path, const QByteArray &content);
 QByteArray readTestFile(const QString &path);
+/** A listing in the sync server's form: gzip (with its wrapper) of the bytes, then base64. */
+QByteArray gzipThenBase64(const QByteArray &bytes);
 
 /** Makes the entries below `root`: those ending in "/" as folders, the rest as files of a line of text. */
 void makeTree(const QString &root, const QStringList &entries);

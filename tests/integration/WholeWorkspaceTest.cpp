@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 
 #include <zip.h>
-#include <zlib.h>
 
 using namespace quillbay;
 using namespace quillbay::test;
@@ -65,21 +64,7 @@ QStringList pathsOf(const QList<LargeFileRecord> &records)
 /** A listing in the server's form (base64 of gzip), for a server that answers what it likes. */
 QByteArray serverForm(const QByteArray &json)
 {
-    z_stream stream {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        qFatal("deflateInit2 failed");
-    }
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(json.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(json.constData()));
-    stream.avail_in = static_cast<uInt>(json.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
-        qFatal("deflate failed");
-    }
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return out.toBase64();
+    return gzipThenBase64(json);
 }
 
 /** The tree without the workspace's own ".config" folder (hash file, sync record). */

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QtTest>
 
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -41,21 +40,7 @@ const ListingEntry *entryAt(const WorkspaceListing &listing, const QString &path
 /** What the server sends: gzip (with its wrapper) of the bytes, then base64. */
 QString serverForm(const QByteArray &json)
 {
-    z_stream stream {};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        qFatal("deflateInit2 failed");
-    }
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(json.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(json.constData()));
-    stream.avail_in = static_cast<uInt>(json.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
-        qFatal("deflate failed");
-    }
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return QString::fromLatin1(out.toBase64());
+    return QString::fromLatin1(gzipThenBase64(json));
 }
 
 QString base64(const QByteArray &bytes)
