@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolButton>
@@ -508,6 +509,12 @@ private Q_SLOTS:
 
     void theLoopbackHostAnswersPing()
     {
+        // Whether this user may ping at all (ping needs a capability that an unprivileged account
+        // may lack): the page must then say the host is not reachable, in red.
+        QProcess probe;
+        probe.start(QStringLiteral("ping"), { QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("127.0.0.1") });
+        const bool pingWorks = probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0;
         QVERIFY(openPage());
         m_page->serverUrlField()->setText(m_env.serverUrl());
         QSignalSpy finished(m_page.get(), &AccountSettings::pingFinished);
@@ -517,9 +524,15 @@ private Q_SLOTS:
         QVERIFY(!m_page->pingButton()->isEnabled());
         QVERIFY(waitForSignals(finished, 1, 30000));
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().text.startsWith(QLatin1String("Server is reachable\n4 packets transmitted")),
-            qPrintable(m_messages.first().text));
-        QVERIFY(!m_messages.first().isError);
+        if (pingWorks) {
+            QVERIFY2(m_messages.first().text.startsWith(QLatin1String("Server is reachable\n4 packets transmitted")),
+                qPrintable(m_messages.first().text));
+            QVERIFY(!m_messages.first().isError);
+        } else {
+            QVERIFY2(m_messages.first().text.startsWith(QLatin1String("Server is not reachable")),
+                qPrintable(m_messages.first().text));
+            QVERIFY(m_messages.first().isError);
+        }
         QCOMPARE(m_page->pingButton()->text(), QStringLiteral("Ping"));
         QVERIFY(m_page->pingButton()->isEnabled());
     }
