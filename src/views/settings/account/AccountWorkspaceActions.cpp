@@ -13,6 +13,7 @@
 #include "services/desktop/FileBrowser.h"
 #include "services/sync/AuthService.h"
 #include "services/sync/FileSyncService.h"
+#include "services/sync/WorkspaceSyncStatus.h"
 #include "views/boardPanel/BoardPanel.h"
 #include "views/contentPanel/ContentPanel.h"
 #include "views/settings/account/AccountWorkspaceTable.h"
@@ -108,24 +109,14 @@ QCoro::Task<void> AccountSettings::_loadAvailableWorkspaces()
     setBusy(true);
     try {
         co_await whileAlive(this, FileManager::instance().initialize());
-        QStringList local = FileManager::instance().localWorkspaceNames();
         AppConfigService &config = AppConfigService::instance();
-        for (const QString &path : config.getImportedWorkspacePaths()) {
-            local << Paths::lastSegment(path);
-        }
-        std::sort(local.begin(), local.end());
-        local.erase(std::unique(local.begin(), local.end()), local.end());
-        m_local = local;
+        m_local = WorkspaceSyncStatus::localWorkspaceNames(
+            FileManager::instance().localWorkspaceNames(), config.getImportedWorkspacePaths());
         if (!config.getConfig().repoId.isEmpty() && AuthService::instance().isLoggedIn()) {
             // A list that did not arrive throws here, so that it never passes for an empty
             // server and wipes the stored synced workspaces.
             const QStringList server = co_await whileAlive(this, FileSyncService::instance().listServerWorkspaces());
-            QStringList synced;
-            for (const QString &name : std::as_const(m_local)) {
-                if (server.contains(name)) {
-                    synced << name;
-                }
-            }
+            const QStringList synced = WorkspaceSyncStatus::syncedNames(m_local, server);
             m_server = server;
             m_synced = synced;
             config.setSyncedWorkspaces(synced);

@@ -2,8 +2,6 @@
 
 #include <QColor>
 
-#include <algorithm>
-
 namespace quillbay::WorkspaceSyncPlaces {
 
 WorkspaceSyncPlace of(const QString &name, const QStringList &local, const QStringList &server)
@@ -18,15 +16,7 @@ WorkspaceSyncPlace of(const QString &name, const QStringList &local, const QStri
 
 QString statusText(WorkspaceSyncPlace place)
 {
-    switch (place) {
-    case WorkspaceSyncPlace::Both:
-        return QStringLiteral("Synced");
-    case WorkspaceSyncPlace::LocalOnly:
-        return QStringLiteral("Local Only");
-    case WorkspaceSyncPlace::ServerOnly:
-        break;
-    }
-    return QStringLiteral("Server Only");
+    return WorkspaceStatusRow { QString(), place }.statusText();
 }
 
 QString statusGlyph(WorkspaceSyncPlace place)
@@ -44,15 +34,7 @@ QString statusGlyph(WorkspaceSyncPlace place)
 
 QString locationText(WorkspaceSyncPlace place)
 {
-    switch (place) {
-    case WorkspaceSyncPlace::Both:
-        return QStringLiteral("Local&Server");
-    case WorkspaceSyncPlace::LocalOnly:
-        return QStringLiteral("Local");
-    case WorkspaceSyncPlace::ServerOnly:
-        break;
-    }
-    return QStringLiteral("Server");
+    return WorkspaceStatusRow { QString(), place }.locationText();
 }
 
 QRgb color(WorkspaceSyncPlace place)
@@ -77,10 +59,10 @@ QRgb tint(WorkspaceSyncPlace place)
 
 QStringList rows(const QStringList &local, const QStringList &server)
 {
-    QStringList names = local + server;
-    // QString's operator< compares UTF-16 code units: character-code order, letter case kept.
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    QStringList names;
+    for (const WorkspaceStatusRow &row : WorkspaceSyncStatus::rows(local, server)) {
+        names << row.name;
+    }
     return names;
 }
 

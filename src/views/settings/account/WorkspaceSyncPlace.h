@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/sync/WorkspaceSyncStatus.h"
+
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -7,12 +9,7 @@
 namespace quillbay {
 
 /** Where a workspace of the account page lives: on this computer, on the server, or both. */
-enum class WorkspaceSyncPlace
-{
-    Both,
-    LocalOnly,
-    ServerOnly,
-};
+using WorkspaceSyncPlace = WorkspaceLocation;
 
 /** The texts, glyphs and colours the account page's table shows for each place. */
 namespace WorkspaceSyncPlaces {
