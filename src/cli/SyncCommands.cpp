@@ -368,6 +368,8 @@ QCoro::Task<SyncExitCode> SyncCommands::upload(QString workspace)
         message(QStringLiteral("Failed to upload workspace: %1").arg(plainMessage(error)));
         co_return transferFailureCode(error);
     }
+    // On both sides now, so the application's changes to it go to the server from here on.
+    AppConfigService::instance().addSyncedWorkspace(workspace);
     if (!reportEntries(QStringLiteral("upload"), workspace, outcome)) {
         co_return SyncExitCode::Failed;
     }

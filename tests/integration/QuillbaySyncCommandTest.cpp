@@ -591,6 +591,8 @@ private Q_SLOTS:
         QCOMPARE(uploaded.errLines(), QStringList { QStringLiteral("Workspace uploaded successfully: Notes") });
         QCOMPARE(readFile(onServer(QStringLiteral("Notes/docs/b.md"))), QByteArray("b"));
         QCOMPARE(readFile(onServer(QStringLiteral("Notes/large.bin"))), large);
+        // The application now mirrors its changes to it.
+        QVERIFY(config().value(QStringLiteral("syncedWorkspaces")).toArray().contains(QStringLiteral("Notes")));
 
         // Elsewhere, as on a second computer: only the server has it.
         QVERIFY(QDir(local(QStringLiteral("Notes"))).removeRecursively());

@@ -552,6 +552,8 @@ private Q_SLOTS:
         QCOMPARE(messageTexts().last(), QStringLiteral("Workspace uploaded successfully: Alpha"));
         QVERIFY(serverNames().contains("Alpha"));
         QVERIFY(QFile::exists(m_env.serverPath("Alpha/alpha.md")));
+        // The window now mirrors its changes to it.
+        QVERIFY(AppConfigService::instance().getSyncedWorkspaces().contains(QStringLiteral("Alpha")));
         QCOMPARE(table->cellText(int(table->names().indexOf("Alpha")), AccountWorkspaceTable::StatusColumn),
             QStringLiteral("Synced"));
 

@@ -141,6 +141,13 @@ QCoro::Task<void> downloadAndMarkSynced(QString name)
     AppConfigService::instance().addSyncedWorkspace(name);
 }
 
+// On both sides now, so the window's changes to it go to the server from here on.
+QCoro::Task<void> uploadAndMarkSynced(QString name)
+{
+    co_await FileSyncService::instance().uploadWorkspaceAsZip(name);
+    AppConfigService::instance().addSyncedWorkspace(name);
+}
+
 QCoro::Task<void> synchronize(QString name)
 {
     co_await FileSyncService::instance().compareWorkspaceHashes(name);
@@ -185,12 +192,15 @@ QCoro::Task<void> AccountSettings::_downloadWorkspace(QString name)
 
 QCoro::Task<void> AccountSettings::_uploadWorkspace(QString name)
 {
-    const std::optional<QString> failure = co_await _busyWhile(FileSyncService::instance().uploadWorkspaceAsZip(name));
+    const std::optional<QString> failure = co_await _busyWhile(uploadAndMarkSynced(name));
     if (!failure) {
         co_return;
     }
     if (failure->isEmpty()) {
         addSorted(m_server, name);
+        if (!m_synced.contains(name)) {
+            m_synced << name;
+        }
         showResult(QStringLiteral("Workspace uploaded successfully: %1").arg(name), false);
     } else {
         showResult(QStringLiteral("Failed to upload workspace: %1").arg(*failure), true);
