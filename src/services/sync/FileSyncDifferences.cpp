@@ -184,6 +184,16 @@ QCoro::Task<void> FileSyncService::_syncWorkspaceDifferences(
     }
 }
 
+bool FileSyncService::_holdRecord(const QString &workspaceName, const QString &workspaceFolder)
+{
+    if (m_recordsInSync.contains(workspaceName)) {
+        return false;
+    }
+    m_recordsInSync.insert(
+        workspaceName, RecordInSync { workspaceFolder, SyncRecord::load(workspaceFolder, workspaceName), {} });
+    return true;
+}
+
 void FileSyncService::_saveRecordInSync(const QString &workspaceName)
 {
     const RecordInSync running = m_recordsInSync.take(workspaceName);

@@ -310,7 +310,7 @@ QCoro::Task<void> FileSyncService::downloadFile(QString relativePath, QString wo
             throw Exception(ErrorKind::Authentication, QStringLiteral("Not logged in or no repository name"));
         }
         const HttpReply reply = co_await downloadFileEndpoint(workspaceName, relativePath);
-        const std::optional<QString> folder = getWorkspaceDirectory(workspaceName);
+        const std::optional<QString> folder = _workspaceFolderOf(workspaceName);
         if (!folder) {
             throw Exception(
                 ErrorKind::FileSystem, QStringLiteral("Workspace directory not found: %1").arg(workspaceName));

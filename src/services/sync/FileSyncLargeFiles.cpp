@@ -57,7 +57,7 @@ QCoro::Task<void> FileSyncService::_downloadFileWithWebSocket(
     QString temporary;
     QString failure;
     try {
-        const std::optional<QString> folder = getWorkspaceDirectory(workspaceName);
+        const std::optional<QString> folder = _workspaceFolderOf(workspaceName);
         if (!folder) {
             throw Exception(
                 ErrorKind::FileSystem, QStringLiteral("Workspace directory not found: %1").arg(workspaceName));

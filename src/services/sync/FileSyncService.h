@@ -274,6 +274,10 @@ private:
     void _finishRecordInSync(const QString &workspaceName, const SyncPlan &plan, const WorkspaceListing &local);
     /** Writes the record of the run and lets it go. */
     void _saveRecordInSync(const QString &workspaceName);
+    /** Keeps the workspace's record in memory while a whole-workspace transfer confirms its
+     *  entries one by one, so it is read and written once instead of once for every file. False
+     *  when a synchronisation holds it already (the confirmations then go to that one). */
+    bool _holdRecord(const QString &workspaceName, const QString &workspaceFolder);
     /** The workspace's folder: the one a running synchronisation uses, else `getWorkspaceDirectory`. */
     std::optional<QString> _workspaceFolderOf(const QString &workspaceName);
 

@@ -2,8 +2,6 @@
 
 #include "services/sync/FileSyncService.h"
 
-#include "services/sync/SyncPaths.h"
-
 #include "platform/Background.h"
 #include "platform/Console.h"
 #include "platform/Exception.h"
@@ -132,6 +130,7 @@ QCoro::Task<void> FileSyncService::_downloadWorkspaceFile(QString workspaceName,
 
 QCoro::Task<void> FileSyncService::downloadWorkspace(QString workspaceName)
 {
+    bool recordHeld = false;
     try {
         _getHttpConfig();
         // The name may come from the server's list of workspaces: it must name one folder
@@ -154,6 +153,7 @@ QCoro::Task<void> FileSyncService::downloadWorkspace(QString workspaceName)
             throw Exception(ErrorKind::ServerAnswer,
                 QStringLiteral("The server has no listing for the workspace %1").arg(workspaceName));
         }
+        recordHeld = _holdRecord(workspaceName, target);
         const WorkspaceListing entries = WorkspaceListings::decompressJson(*serverText);
         Console::log(
             QStringLiteral("Found %1 files to download in workspace: %2").arg(entries.size()).arg(workspaceName));
@@ -178,10 +178,18 @@ QCoro::Task<void> FileSyncService::downloadWorkspace(QString workspaceName)
             }
         }
 
+        if (recordHeld) {
+            recordHeld = false;
+            _saveRecordInSync(workspaceName);
+        }
         co_await FileManager::instance().openAppFolder();
         co_await _generateAndSaveWorkspaceHash(workspaceName);
         Console::log(QStringLiteral("Workspace %1 downloaded successfully").arg(workspaceName));
     } catch (const std::exception &error) {
+        // What was confirmed before the failure stays confirmed.
+        if (recordHeld) {
+            _saveRecordInSync(workspaceName);
+        }
         _handleError(QStringLiteral("downloading workspace"), error);
         throw;
     }
@@ -206,6 +214,7 @@ QCoro::Task<WorkspaceZip> FileSyncService::_createWorkspaceZipWithSizeLimit(
 
 QCoro::Task<void> FileSyncService::uploadWorkspaceAsZip(QString workspaceName)
 {
+    bool recordHeld = false;
     try {
         _getHttpConfig();
         const std::optional<QString> folder = getWorkspaceDirectory(workspaceName);
@@ -224,6 +233,7 @@ QCoro::Task<void> FileSyncService::uploadWorkspaceAsZip(QString workspaceName)
             SyncHttp::requireSuccess(reply);
         }
         Console::log(QStringLiteral("Workspace %1 zip uploaded successfully").arg(workspaceName));
+        recordHeld = _holdRecord(workspaceName, *folder);
         // The server now holds each zipped file as it was read, under the time it was listed with.
         for (const ListingEntry &entry : zip.zipped) {
             _recordConfirmed(
@@ -233,9 +243,17 @@ QCoro::Task<void> FileSyncService::uploadWorkspaceAsZip(QString workspaceName)
             Console::log(QStringLiteral("Uploading %1 large files via WebSocket...").arg(zip.largeFiles.size()));
             co_await _uploadLargeFilesViaWebSocket(zip.largeFiles, workspaceName);
         }
+        if (recordHeld) {
+            recordHeld = false;
+            _saveRecordInSync(workspaceName);
+        }
         Console::log(QStringLiteral("Workspace %1 uploaded completely").arg(workspaceName));
         co_await updateWorkspaceHash(workspaceName);
     } catch (const std::exception &error) {
+        // What was confirmed before the failure stays confirmed.
+        if (recordHeld) {
+            _saveRecordInSync(workspaceName);
+        }
         Console::log(QStringLiteral("Error uploading workspace as zip: %1").arg(errorText(error)));
         throw;
     }
